@@ -1,0 +1,66 @@
+// The durable settings store: one SQLite database file (e.g. "settings.sqlite" in the writable directory).
+//
+// Durability: the database runs in WAL mode with synchronous=FULL. Writes made with set* collect in one open
+// transaction; `flush` commits it, and with synchronous=FULL the commit returns only after the WAL has been
+// fsync'ed. So a flushed value survives a killed process and a power cut, while an unflushed one may be lost.
+// WAL (rather than a rollback journal) because a commit is then one append and one sync, and a crash in the
+// middle of a commit leaves the previous state readable: SQLite ignores a torn WAL tail on the next open.
+// synchronous=NORMAL would be faster but may drop the last commits on power loss, which a flush promises not
+// to.
+//
+// Bad files: a file that cannot be opened, is not a database, fails `PRAGMA quick_check` or holds a settings
+// table of the wrong shape is renamed to "<file>.corrupt-<n>" (the first unused n from 1; its -wal/-shm
+// companions move with it), an error line is logged and a fresh, empty store is created in its place. When
+// not even a fresh file can be made, the store keeps its values in memory for this run and logs why.
+#pragma once
+
+#include <string>
+
+#include "runtime/store/KeyValueStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cf {
+
+class SqliteKeyValueStore : public KeyValueStore {
+  public:
+    /// Opens (or creates) the database at `path`. Never fails: see the file comment for bad files.
+    explicit SqliteKeyValueStore(std::string path);
+    /// Commits what was set but not flushed yet (a clean shutdown keeps everything), then closes the file.
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    int getInteger(const std::string& key) const override;
+    void setInteger(const std::string& key, int value) override { write(key, value); }
+    bool getBool(const std::string& key) const override { return getInteger(key) != 0; }
+    void setBool(const std::string& key, bool value) override { write(key, value ? 1 : 0); }
+    void flush() override;
+
+    const std::string& path() const { return path_; }
+    /// True when the values live in the file; false when the store fell back to memory.
+    bool isPersistent() const { return persistent_; }
+    /// The name the unreadable file was moved to at open, or "" when the file was fine (or absent).
+    const std::string& movedAsidePath() const { return movedAside_; }
+
+  private:
+    /// Opens `path_` and checks it; on failure fills `reason` and leaves nothing open.
+    bool openFile(std::string& reason);
+    bool prepare(std::string& reason);
+    void openInMemory();
+    void close();
+    void moveAside();
+    void write(const std::string& key, int value);
+    bool exec(const char* sql, std::string* reason = nullptr);
+
+    std::string path_;
+    std::string movedAside_;
+    bool persistent_ = false;
+    bool inTransaction_ = false;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+};
+
+}  // namespace cf
