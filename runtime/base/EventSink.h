@@ -9,7 +9,7 @@
 namespace cf {
 
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     /// `type` is the event name ("music.play"); `fields` an object of the event's own fields.
     virtual void record(const std::string& type, Json fields) = 0;

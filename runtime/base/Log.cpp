@@ -22,7 +22,9 @@ LogSink Log::setSink(LogSink sink) {
     return old;
 }
 
-void Log::write(LogLevel level, const std::string& text) { currentSink()(level, text); }
+void Log::write(LogLevel level, const std::string& text) {
+    currentSink()(level, text);
+}
 
 std::string format(const char* fmt, ...) {
     va_list args;

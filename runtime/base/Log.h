@@ -11,7 +11,7 @@ enum class LogLevel { Debug, Error };
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 
 class Log {
-public:
+  public:
     /// Replaces the sink (nullptr restores the default, stderr). Returns the previous sink.
     static LogSink setSink(LogSink sink);
     static void write(LogLevel level, const std::string& text);

@@ -6,7 +6,7 @@
 namespace cf {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { setSeed(seed); }
     void setSeed(uint64_t seed);
     /// A uniform value in [0, 2^32).
@@ -16,7 +16,7 @@ public:
     /// A uniform float in [-1, 1).
     float nextSigned() { return nextFloat() * 2.0f - 1.0f; }
 
-private:
+  private:
     uint32_t s_[4];
 };
 

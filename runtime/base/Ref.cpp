@@ -23,7 +23,9 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-void AutoreleasePool::add(Ref* obj) { pool().push_back(obj); }
+void AutoreleasePool::add(Ref* obj) {
+    pool().push_back(obj);
+}
 
 void AutoreleasePool::drain() {
     std::vector<Ref*> objects;
@@ -31,6 +33,8 @@ void AutoreleasePool::drain() {
     for (Ref* obj : objects) obj->release();
 }
 
-size_t AutoreleasePool::size() { return pool().size(); }
+size_t AutoreleasePool::size() {
+    return pool().size();
+}
 
 }  // namespace cf

@@ -13,7 +13,7 @@
 namespace cf {
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -26,13 +26,13 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return refCount_; }
 
-private:
+  private:
     unsigned refCount_ = 1;
 };
 
 /// The pool of objects whose reference is dropped at the end of the step.
 class AutoreleasePool {
-public:
+  public:
     static void add(Ref* obj);
     /// Releases everything added since the last drain (objects added while draining are kept for the next).
     static void drain();
@@ -49,7 +49,7 @@ T* makeAutoreleased(Args&&... args) {
 
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* p) : p_(p) {  // NOLINT: implicit by design
         if (p_) p_->retain();
@@ -69,7 +69,7 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     bool operator==(const RefPtr& o) const { return p_ == o.p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

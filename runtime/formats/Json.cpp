@@ -37,11 +37,21 @@ void appendJsonString(std::string& out, const std::string& s) {
     out.push_back('"');
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -57,9 +67,15 @@ void appendJsonString(std::string& out, const std::string& s) {
 
 void Json::dumpTo(std::string& out) const {
     switch (kind_) {
-        case Kind::Null: out += "null"; break;
-        case Kind::Bool: out += b_ ? "true" : "false"; break;
-        case Kind::Int: out += std::to_string(i_); break;
+        case Kind::Null:
+            out += "null";
+            break;
+        case Kind::Bool:
+            out += b_ ? "true" : "false";
+            break;
+        case Kind::Int:
+            out += std::to_string(i_);
+            break;
         case Kind::Double: {
             if (!std::isfinite(d_)) {
                 out += "null";
@@ -76,7 +92,9 @@ void Json::dumpTo(std::string& out) const {
             out += t;
             break;
         }
-        case Kind::String: appendJsonString(out, s_); break;
+        case Kind::String:
+            appendJsonString(out, s_);
+            break;
         case Kind::Array: {
             out.push_back('[');
             for (size_t i = 0; i < items_.size(); ++i) {

@@ -12,7 +12,7 @@
 namespace cf {
 
 class Json {
-public:
+  public:
     enum class Kind { Null, Bool, Int, Double, String, Array, Object };
 
     Json() = default;
@@ -29,8 +29,16 @@ public:
     /// An object from key/value pairs: Json({{"a", 1}, {"b", "x"}}).
     Json(std::initializer_list<std::pair<std::string, Json>> members);
 
-    static Json array() { Json j; j.kind_ = Kind::Array; return j; }
-    static Json object() { Json j; j.kind_ = Kind::Object; return j; }
+    static Json array() {
+        Json j;
+        j.kind_ = Kind::Array;
+        return j;
+    }
+    static Json object() {
+        Json j;
+        j.kind_ = Kind::Object;
+        return j;
+    }
 
     Kind kind() const { return kind_; }
     /// Appends to an array (a null value becomes an array).
@@ -50,7 +58,7 @@ public:
     std::string dump() const;
     void dumpTo(std::string& out) const;
 
-private:
+  private:
     Kind kind_ = Kind::Null;
     bool b_ = false;
     int64_t i_ = 0;
