@@ -75,6 +75,8 @@ bool SqliteKeyValueStore::openFile(std::string& reason) {
         }
     }
     sqlite3_finalize(check);
+    // A "settings" table we did not make is a foreign file: find out before anything is written to it.
+    if (ok && !hasUsableTable(reason)) ok = false;
     if (ok)
         ok =
             exec("PRAGMA journal_mode=WAL", &reason) && exec("PRAGMA synchronous=FULL", &reason) &&
@@ -83,6 +85,23 @@ bool SqliteKeyValueStore::openFile(std::string& reason) {
             prepare(reason);
     if (!ok) close();
     return ok;
+}
+
+bool SqliteKeyValueStore::hasUsableTable(std::string& reason) {
+    sqlite3_stmt* st = nullptr;
+    bool exists = false;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1,
+                           &st, nullptr) == SQLITE_OK)
+        exists = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!exists) return true;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM settings LIMIT 0", -1, &st, nullptr) != SQLITE_OK) {
+        reason = std::string("foreign settings table: ") + sqlite3_errmsg(db_);
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_finalize(st);
+    return true;
 }
 
 bool SqliteKeyValueStore::prepare(std::string& reason) {

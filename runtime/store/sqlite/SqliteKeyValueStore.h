@@ -47,6 +47,8 @@ class SqliteKeyValueStore : public KeyValueStore {
   private:
     /// Opens `path_` and checks it; on failure fills `reason` and leaves nothing open.
     bool openFile(std::string& reason);
+    /// False (with `reason`) when a "settings" table exists without the columns this store uses.
+    bool hasUsableTable(std::string& reason);
     bool prepare(std::string& reason);
     void openInMemory();
     void close();
