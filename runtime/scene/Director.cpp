@@ -20,11 +20,7 @@ Director::Director() : textureCache_(files_) {
     g_current = this;
 }
 
-Director::~Director() {
-    // Scenes and their nodes unschedule themselves through Director::current(), so stay current while
-    // tearing down.
-    Director* saved = g_current;
-    g_current = this;
+void Director::purgeScenes() {
     for (Scene** s : {&next_, &outgoing_, &running_}) {
         if (*s) {
             if ((*s)->isRunning()) (*s)->onExit();
@@ -36,6 +32,14 @@ Director::~Director() {
     for (auto& [id, t] : touches_) t->release();
     touches_.clear();
     AutoreleasePool::drain();
+}
+
+Director::~Director() {
+    // Scenes and their nodes unschedule themselves through Director::current(), so stay current while
+    // tearing down.
+    Director* saved = g_current;
+    g_current = this;
+    purgeScenes();
     textureCache_.removeAllTextures();
     AutoreleasePool::drain();
     g_current = saved == this ? previous_ : saved;

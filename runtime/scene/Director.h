@@ -85,6 +85,10 @@ class Director {
         sceneObserver_ = std::move(observer);
     }
 
+    /// Ends the running scene (and any pending or outgoing one) now, releasing its nodes. Call before the
+    /// services the scenes use go away.
+    void purgeScenes();
+
     // ---- frame loop
     /// Runs one step of dt seconds (see the header comment). Does nothing but drain while stopped.
     void step(float dt);
