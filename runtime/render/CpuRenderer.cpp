@@ -1,0 +1,580 @@
+#include "runtime/render/CpuRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/render/Texture.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define CF_SSE2 1
+#endif
+
+namespace cf {
+
+namespace {
+
+// Pixels are R, G, B, A bytes in memory; as a little-endian uint32 red is the low byte.
+constexpr uint32_t kAlphaShift = 24;
+
+/// x * y / 255 rounded to nearest, exact for x, y in 0..255.
+inline uint32_t mulDiv255(uint32_t x, uint32_t y) {
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t channel(uint32_t p, int c) {
+    return (p >> (8 * c)) & 0xFF;
+}
+
+/// Multiplies every channel of a premultiplied texel by the vertex colour.
+inline uint32_t modulate(uint32_t p, uint32_t color) {
+    return mulDiv255(channel(p, 0), channel(color, 0)) | (mulDiv255(channel(p, 1), channel(color, 1)) << 8) |
+           (mulDiv255(channel(p, 2), channel(color, 2)) << 16) |
+           (mulDiv255(channel(p, 3), channel(color, 3)) << 24);
+}
+
+/// The value (0..255) of a GL blend factor for channel c.
+inline uint32_t factorValue(uint32_t factor, int c, uint32_t s, uint32_t d) {
+    switch (factor) {
+        case ZERO:
+            return 0;
+        case ONE:
+            return 255;
+        case SRC_COLOR:
+            return channel(s, c);
+        case ONE_MINUS_SRC_COLOR:
+            return 255 - channel(s, c);
+        case SRC_ALPHA:
+            return s >> kAlphaShift;
+        case ONE_MINUS_SRC_ALPHA:
+            return 255 - (s >> kAlphaShift);
+        case DST_ALPHA:
+            return d >> kAlphaShift;
+        case ONE_MINUS_DST_ALPHA:
+            return 255 - (d >> kAlphaShift);
+        case DST_COLOR:
+            return channel(d, c);
+        case ONE_MINUS_DST_COLOR:
+            return 255 - channel(d, c);
+        case 0x0308:  // SRC_ALPHA_SATURATE: min(As, 1 - Ad) for colour, 1 for alpha
+            return c == 3 ? 255 : std::min(s >> kAlphaShift, 255 - (d >> kAlphaShift));
+        default:
+            return 0;  // unknown enums act as ZERO, as a GL driver would reject the call and draw black
+    }
+}
+
+inline uint32_t blendGeneral(uint32_t s, uint32_t d, const BlendFunc& f) {
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t v = mulDiv255(channel(s, c), factorValue(f.src, c, s, d)) +
+                     mulDiv255(channel(d, c), factorValue(f.dst, c, s, d));
+        out |= std::min<uint32_t>(v, 255) << (8 * c);
+    }
+    return out;
+}
+
+inline uint32_t overScalar(uint32_t s, uint32_t d) {
+    uint32_t inv = 255 - (s >> kAlphaShift);
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= std::min<uint32_t>(channel(s, c) + mulDiv255(channel(d, c), inv), 255) << (8 * c);
+    return out;
+}
+
+enum class BlendKind { Over, Copy, General };
+
+BlendKind classify(const BlendFunc& b) {
+    if (b.src == ONE && b.dst == ONE_MINUS_SRC_ALPHA) return BlendKind::Over;
+    if (b.src == ONE && b.dst == ZERO) return BlendKind::Copy;
+    return BlendKind::General;
+}
+
+uint32_t maskBits(ColorMask m) {
+    return (m.r ? 0xFFu : 0) | (m.g ? 0xFF00u : 0) | (m.b ? 0xFF0000u : 0) | (m.a ? 0xFF000000u : 0);
+}
+
+#ifdef CF_SSE2
+/// Premultiplied source-over for four pixels: s + d * (255 - sa) / 255, rounded exactly.
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c257 = _mm_set1_epi16(257);
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    dlo = _mm_add_epi16(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo)), c128);
+    dhi = _mm_add_epi16(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi)), c128);
+    dlo = _mm_mulhi_epu16(dlo, c257);
+    dhi = _mm_mulhi_epu16(dhi, c257);
+    return _mm_adds_epu8(_mm_packus_epi16(dlo, dhi), s);
+}
+
+/// Channel-wise a * b / 255 for four pixels.
+inline __m128i mul4(__m128i a, __m128i b) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c257 = _mm_set1_epi16(257);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)), c128);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)), c128);
+    return _mm_packus_epi16(_mm_mulhi_epu16(lo, c257), _mm_mulhi_epu16(hi, c257));
+}
+#endif
+
+/// Blends n source pixels over dst with source-over; skips transparent and copies opaque groups.
+void overSpan(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+#ifdef CF_SSE2
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i a = _mm_and_si128(s, alphaMask);
+        int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask));
+        if (opaque == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF) continue;
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), over4(s, d));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t s = src[i];
+        if ((s >> kAlphaShift) == 255)
+            dst[i] = s;
+        else if (s != 0)
+            dst[i] = overScalar(s, dst[i]);
+    }
+}
+
+/// Source-over of one colour across n pixels.
+void overSolid(uint32_t* dst, uint32_t color, int n) {
+    if ((color >> kAlphaShift) == 255) {
+        std::fill(dst, dst + n, color);
+        return;
+    }
+    if (color == 0) return;
+    int i = 0;
+#ifdef CF_SSE2
+    __m128i s = _mm_set1_epi32(static_cast<int>(color));
+    for (; i + 4 <= n; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), over4(s, d));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = overScalar(color, dst[i]);
+}
+
+void modulateSpan(uint32_t* p, int n, uint32_t color) {
+    int i = 0;
+#ifdef CF_SSE2
+    __m128i c = _mm_set1_epi32(static_cast<int>(color));
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), mul4(s, c));
+    }
+#endif
+    for (; i < n; ++i) p[i] = modulate(p[i], color);
+}
+
+/// Blends a span of source pixels (or one colour when src is null) into dst under a blend pair and mask.
+void blendSpan(uint32_t* dst, const uint32_t* src, uint32_t solid, int n, const BlendFunc& blend,
+               uint32_t mask) {
+    BlendKind kind = classify(blend);
+    if (mask == 0xFFFFFFFFu) {
+        if (kind == BlendKind::Over) {
+            src ? overSpan(dst, src, n) : overSolid(dst, solid, n);
+            return;
+        }
+        if (kind == BlendKind::Copy) {
+            if (src)
+                std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+            else
+                std::fill(dst, dst + n, solid);
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        uint32_t s = src ? src[i] : solid;
+        uint32_t d = dst[i];
+        uint32_t r = kind == BlendKind::Over   ? overScalar(s, d)
+                     : kind == BlendKind::Copy ? s
+                                               : blendGeneral(s, d, blend);
+        dst[i] = (r & mask) | (d & ~mask);
+    }
+}
+
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+/// Bilinear mix of four texels with 8-bit weights fx (towards c10/c11) and fy (towards c01/c11).
+inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+#ifdef CF_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wx = _mm_set1_epi32(static_cast<int>((fx << 16) | (256 - fx)));
+    __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c00)), _mm_cvtsi32_si128(static_cast<int>(c10))),
+        zero);
+    __m128i bot = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c01)), _mm_cvtsi32_si128(static_cast<int>(c11))),
+        zero);
+    // Each 32-bit lane now holds one channel: a*(256-fx) + b*fx, 0..65280.
+    __m128i t = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(top, wx), _mm_set1_epi32(128)), 8);
+    __m128i b = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(bot, wx), _mm_set1_epi32(128)), 8);
+    __m128i tb = _mm_or_si128(t, _mm_slli_epi32(b, 16));  // (top, bottom) pairs per channel
+    __m128i wy = _mm_set1_epi32(static_cast<int>((fy << 16) | (256 - fy)));
+    __m128i v = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(tb, wy), _mm_set1_epi32(128)), 8);
+    v = _mm_packs_epi32(v, v);
+    v = _mm_packus_epi16(v, v);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+#else
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t t = (channel(c00, c) * (256 - fx) + channel(c10, c) * fx + 128) >> 8;
+        uint32_t b = (channel(c01, c) * (256 - fx) + channel(c11, c) * fx + 128) >> 8;
+        out |= ((t * (256 - fy) + b * fy + 128) >> 8) << (8 * c);
+    }
+    return out;
+#endif
+}
+
+/// Horizontal-only mix of two texels.
+inline uint32_t lerpX(uint32_t a, uint32_t b, uint32_t fx) {
+#ifdef CF_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wx = _mm_set1_epi32(static_cast<int>((fx << 16) | (256 - fx)));
+    __m128i ab = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))),
+        zero);
+    __m128i v = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(ab, wx), _mm_set1_epi32(128)), 8);
+    v = _mm_packs_epi32(v, v);
+    v = _mm_packus_epi16(v, v);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+#else
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= ((channel(a, c) * (256 - fx) + channel(b, c) * fx + 128) >> 8) << (8 * c);
+    return out;
+#endif
+}
+
+/// Vertical mix of two texture rows into out[0..n).
+void lerpRows(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, int n) {
+    int i = 0;
+    if (fy == 0) {
+        std::memcpy(out, r0, static_cast<size_t>(n) * 4);
+        return;
+    }
+#ifdef CF_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w1 = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i c128 = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + i * 4));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i * 4));
+        __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1)),
+                                   c128);
+        __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1)),
+                                   c128);
+        // Sums reach 65280 + 128: treat as unsigned when shifting.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t a = load32(r0 + i * 4), b = load32(r1 + i * 4), v = 0;
+        for (int c = 0; c < 4; ++c)
+            v |= ((channel(a, c) * (256 - fy) + channel(b, c) * fy + 128) >> 8) << (8 * c);
+        out[i] = v;
+    }
+}
+
+inline int clampi(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+inline uint32_t packColor(Color4B c) {
+    return static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) |
+           (static_cast<uint32_t>(c.b) << 16) | (static_cast<uint32_t>(c.a) << 24);
+}
+
+}  // namespace
+
+// Texture coordinates as affine functions of the pixel position, in texels (16.16 fixed point per step).
+struct CpuRenderer::Sampler {
+    const Texture* tex;
+    bool bilinear;
+    double s0, sx, sy;  // s(px, py) = s0 + sx*px + sy*py, texels
+    double t0, tx, ty;
+    uint32_t color;
+    bool white;
+};
+
+CpuRenderer::CpuRenderer(uint8_t* pixels, int width, int height, const AffineTransform& view)
+    : pixels_(pixels), width_(std::max(0, width)), height_(std::max(0, height)), view_(view) {
+    spanBuf_.resize(static_cast<size_t>(width_) + 8);
+}
+
+AffineTransform CpuRenderer::screenView(Size design, int width, int height) {
+    float sx = design.width > 0 ? static_cast<float>(width) / design.width : 1;
+    float sy = design.height > 0 ? static_cast<float>(height) / design.height : 1;
+    // Design y runs up; frame rows run down from the top.
+    return {sx, 0, 0, -sy, 0, static_cast<float>(height)};
+}
+
+void CpuRenderer::clear(Color4B color) {
+    uint32_t c = packColor(color);
+    uint32_t* p = reinterpret_cast<uint32_t*>(pixels_);
+    std::fill(p, p + static_cast<size_t>(width_) * height_, c);
+}
+
+void CpuRenderer::pushClip(const Rect& worldRect) {
+    Rect r = view_.applyToRect(worldRect);
+    // A pixel is inside when its centre is (as a scissor box with rounded edges).
+    IRect box{
+        static_cast<int>(std::ceil(r.getMinX() - 0.5f)), static_cast<int>(std::ceil(r.getMinY() - 0.5f)),
+        static_cast<int>(std::ceil(r.getMaxX() - 0.5f)), static_cast<int>(std::ceil(r.getMaxY() - 0.5f))};
+    if (!clips_.empty()) {
+        const IRect& o = clips_.back();
+        box = {std::max(box.x0, o.x0), std::max(box.y0, o.y0), std::min(box.x1, o.x1),
+               std::min(box.y1, o.y1)};
+    }
+    clips_.push_back(box);
+}
+
+void CpuRenderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void CpuRenderer::drawQuad(const QuadDraw& q) {
+    if (width_ == 0 || height_ == 0) return;
+    if (q.texture && (q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0)) return;
+    if (mask_ == ColorMask{false, false, false, false}) return;
+    ++quads_;
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = view_.apply(q.v[i].pos);
+    Vec2 uv[4];
+    for (int i = 0; i < 4; ++i) uv[i] = q.v[i].uv;
+    // A parallelogram (every affine image of a rectangle) is one convex polygon with one uv mapping;
+    // anything else is split into the two triangles a GL strip would draw.
+    Vec2 dp = p[0] + p[3] - p[1] - p[2];
+    Vec2 duv = uv[0] + uv[3] - uv[1] - uv[2];
+    if (std::fabs(dp.x) < 1e-3f && std::fabs(dp.y) < 1e-3f && std::fabs(duv.x) < 1e-5f &&
+        std::fabs(duv.y) < 1e-5f) {
+        Vec2 poly[4] = {p[0], p[1], p[3], p[2]};
+        Vec2 uvs[3] = {uv[0], uv[1], uv[2]};
+        fillPolygon(poly, 4, q, uvs);
+    } else {
+        Vec2 t1[3] = {p[0], p[1], p[2]};
+        Vec2 u1[3] = {uv[0], uv[1], uv[2]};
+        fillPolygon(t1, 3, q, u1);
+        Vec2 t2[3] = {p[2], p[1], p[3]};
+        Vec2 u2[3] = {uv[2], uv[1], uv[3]};
+        fillPolygon(t2, 3, q, u2);
+    }
+}
+
+// pts: convex polygon in order; for a quad (p0, p1, p3, p2) with uvPts the uv of p0, p1, p2 (the first,
+// second and last polygon vertex); for a triangle the uv of its three vertices.
+void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const Vec2* uvPts) {
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec2& a = pts[i];
+        const Vec2& b = pts[(i + 1) % n];
+        area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    if (std::fabs(area) < 1e-9) return;
+    double orient = area > 0 ? 1.0 : -1.0;
+
+    IRect box{0, 0, width_, height_};
+    if (!clips_.empty()) {
+        const IRect& c = clips_.back();
+        box = {std::max(0, c.x0), std::max(0, c.y0), std::min(width_, c.x1), std::min(height_, c.y1)};
+    }
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+
+    float minY = pts[0].y, maxY = pts[0].y;
+    for (int i = 1; i < n; ++i) {
+        minY = std::min(minY, pts[i].y);
+        maxY = std::max(maxY, pts[i].y);
+    }
+    int y0 = std::max(box.y0, static_cast<int>(std::floor(minY)));
+    int y1 = std::min(box.y1, static_cast<int>(std::ceil(maxY)) + 1);
+    if (y0 >= y1) return;
+
+    Sampler s{};
+    Sampler* sp = nullptr;
+    if (q.texture) {
+        // uv as an affine function of the pixel position, from the three reference vertices.
+        Vec2 P0 = pts[0], P1 = pts[1], P2 = n == 4 ? pts[3] : pts[2];
+        double e1x = P1.x - P0.x, e1y = P1.y - P0.y, e2x = P2.x - P0.x, e2y = P2.y - P0.y;
+        double det = e1x * e2y - e1y * e2x;
+        if (std::fabs(det) < 1e-12) return;
+        double W = q.texture->getWidth(), H = q.texture->getHeight();
+        double du1 = (uvPts[1].x - uvPts[0].x) * W, du2 = (uvPts[2].x - uvPts[0].x) * W;
+        double dv1 = (uvPts[1].y - uvPts[0].y) * H, dv2 = (uvPts[2].y - uvPts[0].y) * H;
+        // alpha = (dx*e2y - dy*e2x)/det, beta = (e1x*dy - e1y*dx)/det
+        double ax = e2y / det, ay = -e2x / det, bx = -e1y / det, by = e1x / det;
+        s.sx = du1 * ax + du2 * bx;
+        s.sy = du1 * ay + du2 * by;
+        s.s0 = uvPts[0].x * W - s.sx * P0.x - s.sy * P0.y;
+        s.tx = dv1 * ax + dv2 * bx;
+        s.ty = dv1 * ay + dv2 * by;
+        s.t0 = uvPts[0].y * H - s.tx * P0.x - s.ty * P0.y;
+        s.tex = q.texture;
+        s.bilinear = q.sampling == Sampling::Bilinear;
+        s.color = packColor(q.color);
+        s.white = s.color == 0xFFFFFFFFu;
+        sp = &s;
+    }
+
+    for (int y = y0; y < y1; ++y) {
+        double yc = y + 0.5;
+        double L = -1e30, R = 1e30;
+        bool empty = false;
+        for (int i = 0; i < n && !empty; ++i) {
+            const Vec2& a = pts[i];
+            const Vec2& b = pts[(i + 1) % n];
+            double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
+            // Inside: orient * (ex*(py-ay) - ey*(px-ax)) > 0; linear in px with slope -orient*ey.
+            double slope = -orient * ey;
+            double c = orient * ex * (yc - a.y);
+            if (slope == 0) {
+                // Horizontal edge: the edge at the low-y side of the polygon is inclusive.
+                if (c < 0 || (c == 0 && orient * ex < 0)) empty = true;
+                continue;
+            }
+            double xcross = a.x + ex * (yc - a.y) / ey;
+            if (slope > 0)
+                L = std::max(L, xcross);
+            else
+                R = std::min(R, xcross);
+        }
+        if (empty || L >= R) continue;
+        // Left edges inclusive (centre >= L), right edges exclusive (centre < R).
+        double xs = std::ceil(L - 0.5), xe = std::ceil(R - 0.5);
+        int x0 = static_cast<int>(std::max<double>(xs, box.x0));
+        int x1 = static_cast<int>(std::min<double>(xe, box.x1));
+        if (x0 >= x1) continue;
+        drawSpan(y, x0, x1, q, sp);
+    }
+}
+
+void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s) {
+    int n = x1 - x0;
+    pixelsTouched_ += static_cast<uint64_t>(n);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(pixels_ + (static_cast<size_t>(y) * width_ + x0) * 4);
+    uint32_t mask = maskBits(mask_);
+    if (!s) {
+        blendSpan(dst, nullptr, packColor(q.color), n, q.blend, mask);
+        return;
+    }
+    const Texture* tex = s->tex;
+    const int W = tex->getWidth(), H = tex->getHeight();
+    const uint8_t* texels = tex->pixels();
+    const size_t rowBytes = static_cast<size_t>(W) * 4;
+    double pcx = x0 + 0.5, pcy = y + 0.5;
+    double sc = s->s0 + s->sx * pcx + s->sy * pcy;
+    double tc = s->t0 + s->tx * pcx + s->ty * pcy;
+    uint32_t* buf = spanBuf_.data();
+    const uint32_t* src = buf;
+    bool rowConstant = std::fabs(s->tx * n) < 1.0 / 512;  // t does not change along the span
+
+    if (!s->bilinear) {
+        int64_t sf = static_cast<int64_t>(std::floor(sc * 65536.0));
+        int64_t tf = static_cast<int64_t>(std::floor(tc * 65536.0));
+        int64_t dsf = static_cast<int64_t>(std::llround(s->sx * 65536.0));
+        int64_t dtf = static_cast<int64_t>(std::llround(s->tx * 65536.0));
+        if (rowConstant && dsf == 65536) {
+            int ty = clampi(static_cast<int>(tf >> 16), 0, H - 1);
+            int sx0 = static_cast<int>(sf >> 16);
+            const uint8_t* row = texels + ty * rowBytes;
+            if (sx0 >= 0 && sx0 + n <= W) {
+                if (s->white) {
+                    blendSpan(dst, reinterpret_cast<const uint32_t*>(row) + sx0, 0, n, q.blend, mask);
+                    return;
+                }
+                std::memcpy(buf, row + sx0 * 4, static_cast<size_t>(n) * 4);
+            } else {
+                for (int i = 0; i < n; ++i) buf[i] = load32(row + clampi(sx0 + i, 0, W - 1) * 4);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                int tx = clampi(static_cast<int>(sf >> 16), 0, W - 1);
+                int ty = clampi(static_cast<int>(tf >> 16), 0, H - 1);
+                buf[i] = load32(texels + ty * rowBytes + tx * 4);
+                sf += dsf;
+                tf += dtf;
+            }
+        }
+    } else {
+        // Bilinear: sample centres sit at half texels.
+        double sb = sc - 0.5, tb = tc - 0.5;
+        int64_t sf = static_cast<int64_t>(std::llround(sb * 65536.0));
+        int64_t tf = static_cast<int64_t>(std::llround(tb * 65536.0));
+        int64_t dsf = static_cast<int64_t>(std::llround(s->sx * 65536.0));
+        int64_t dtf = static_cast<int64_t>(std::llround(s->tx * 65536.0));
+        if (rowConstant) {
+            int ty0 = static_cast<int>(tf >> 16);
+            uint32_t fy = static_cast<uint32_t>((tf >> 8) & 0xFF);
+            int ra = clampi(ty0, 0, H - 1), rb = clampi(ty0 + 1, 0, H - 1);
+            if (ra == rb) fy = 0;
+            int64_t sLast = sf + dsf * (n - 1);
+            int lo = static_cast<int>(std::min(sf, sLast) >> 16),
+                hi = static_cast<int>(std::max(sf, sLast) >> 16) + 1;
+            lo = clampi(lo, 0, W - 1);
+            hi = clampi(hi, 0, W - 1);
+            bool aligned = dsf == 65536 && (sf & 0xFFFF) == 0;
+            int sx0 = static_cast<int>(sf >> 16);
+            if (aligned && fy == 0 && sx0 >= 0 && sx0 + n <= W && s->white) {
+                // Texel-exact copy (unscaled, pixel-aligned sprites).
+                blendSpan(dst, reinterpret_cast<const uint32_t*>(texels + ra * rowBytes) + sx0, 0, n, q.blend,
+                          mask);
+                return;
+            }
+            if (rowBuf_.size() < static_cast<size_t>(W)) rowBuf_.resize(static_cast<size_t>(W) + 4);
+            uint32_t* rows = rowBuf_.data();
+            lerpRows(texels + ra * rowBytes + lo * 4, texels + rb * rowBytes + lo * 4, fy, rows + lo,
+                     hi - lo + 1);
+            if (aligned && sx0 >= 0 && sx0 + n <= W) {
+                std::memcpy(buf, rows + sx0, static_cast<size_t>(n) * 4);
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    int xi = static_cast<int>(sf >> 16);
+                    uint32_t fx = static_cast<uint32_t>((sf >> 8) & 0xFF);
+                    int xa = clampi(xi, 0, W - 1), xb = clampi(xi + 1, 0, W - 1);
+                    buf[i] = lerpX(rows[xa], rows[xb], xa == xb ? 0 : fx);
+                    sf += dsf;
+                }
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                int xi = static_cast<int>(sf >> 16), yi = static_cast<int>(tf >> 16);
+                uint32_t fx = static_cast<uint32_t>((sf >> 8) & 0xFF);
+                uint32_t fy = static_cast<uint32_t>((tf >> 8) & 0xFF);
+                int xa = clampi(xi, 0, W - 1), xb = clampi(xi + 1, 0, W - 1);
+                int ya = clampi(yi, 0, H - 1), yb = clampi(yi + 1, 0, H - 1);
+                const uint8_t* ra = texels + ya * rowBytes;
+                const uint8_t* rb = texels + yb * rowBytes;
+                buf[i] = bilerp(load32(ra + xa * 4), load32(ra + xb * 4), load32(rb + xa * 4),
+                                load32(rb + xb * 4), fx, fy);
+                sf += dsf;
+                tf += dtf;
+            }
+        }
+    }
+    if (!s->white) modulateSpan(buf, n, s->color);
+    blendSpan(dst, src, 0, n, q.blend, mask);
+}
+
+}  // namespace cf

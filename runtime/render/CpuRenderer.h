@@ -1,0 +1,62 @@
+// The CPU rasterizer: draws quads into an RGBA8 premultiplied pixel buffer, giving what a GLES2 pipeline
+// with premultiplied textures gives (within one step per channel).
+//
+// Pixel space: x to the right, the row index is floor(y); pixel (x, y) covers [x, x+1) x [y, y+1) and is
+// drawn when its centre lies inside the quad. Shared edges belong to exactly one of two adjacent quads
+// (left and low-y edges are inclusive), so tiled quads never double-cover.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/render/Renderer.h"
+
+namespace cf {
+
+class CpuRenderer : public Renderer {
+  public:
+    /// Draws into `pixels` (premultiplied RGBA8, `width` x `height`, rows of width*4 bytes, not owned; it
+    /// must outlive the renderer). `view` maps world (design points) to pixel space.
+    CpuRenderer(uint8_t* pixels, int width, int height, const AffineTransform& view);
+
+    /// The view for a screen: the design space (y up) stretched exactly over a frame of width x height
+    /// pixels whose row 0 is the top.
+    static AffineTransform screenView(Size design, int width, int height);
+
+    /// Fills the whole target (ignoring clip and mask) with a premultiplied colour.
+    void clear(Color4B color);
+
+    void drawQuad(const QuadDraw& quad) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+    void setColorMask(ColorMask mask) override { mask_ = mask; }
+    ColorMask getColorMask() const override { return mask_; }
+
+    const AffineTransform& getView() const { return view_; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+
+    /// Number of quads drawn and of pixels they touched since construction (for benchmarks and tests).
+    uint64_t quadCount() const { return quads_; }
+    uint64_t pixelCount() const { return pixelsTouched_; }
+
+  private:
+    struct IRect {
+        int x0, y0, x1, y1;  // half-open pixel box
+    };
+    struct Sampler;
+    void fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const Vec2* uvPts);
+    void drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s);
+
+    uint8_t* pixels_;
+    int width_, height_;
+    AffineTransform view_;
+    ColorMask mask_;
+    std::vector<IRect> clips_;
+    std::vector<uint32_t> spanBuf_;
+    std::vector<uint32_t> rowBuf_;  // vertically mixed texture row (bilinear, axis-aligned spans)
+    uint64_t quads_ = 0;
+    uint64_t pixelsTouched_ = 0;
+};
+
+}  // namespace cf
