@@ -1,0 +1,79 @@
+#include "runtime/skeleton/SkeletonDataCache.h"
+
+#include "runtime/base/Log.h"
+#include "runtime/files/FileUtils.h"
+#include "runtime/render/TextureCache.h"
+#include "runtime/skeleton/SkeletonJson.h"
+
+namespace cf {
+
+SkeletonDataCache& SkeletonDataCache::shared() {
+    static SkeletonDataCache cache;
+    return cache;
+}
+
+void SkeletonDataCache::clear() {
+    skeletons_.clear();
+    atlases_.clear();
+}
+
+std::shared_ptr<const Atlas> SkeletonDataCache::loadAtlas(FileUtils& files, TextureCache* textures,
+                                                          const std::string& atlasName) {
+    auto it = atlases_.find(atlasName);
+    if (it != atlases_.end()) return it->second;
+    std::shared_ptr<const Atlas> atlas;
+    std::string text;
+    if (!files.readAsset(atlasName, text)) {
+        Log::error(format("atlas %s: cannot read the file", atlasName.c_str()));
+    } else {
+        // Page images live next to the atlas file.
+        size_t slash = atlasName.rfind('/');
+        std::string dir = slash == std::string::npos ? "" : atlasName.substr(0, slash + 1);
+        std::string error;
+        atlas = Atlas::parse(text, error, [&](const std::string& page) -> RefPtr<Texture> {
+            if (!textures) return nullptr;
+            Texture* t = textures->addImage(dir + page);
+            if (!t)
+                Log::error(
+                    format("atlas %s: page image %s cannot be loaded", atlasName.c_str(), page.c_str()));
+            return t;
+        });
+        if (!atlas)
+            Log::error(format("atlas %s: %s", atlasName.c_str(), error.c_str()));
+        else if (atlas->getPages().empty())
+            Log::error(format("atlas %s: no pages", atlasName.c_str()));
+    }
+    atlases_[atlasName] = atlas;
+    return atlas;
+}
+
+std::shared_ptr<const SkeletonData> SkeletonDataCache::load(FileUtils& files, TextureCache* textures,
+                                                            const std::string& jsonName,
+                                                            const std::string& atlasName, float scale) {
+    auto key = std::make_tuple(jsonName, atlasName, scale);
+    auto it = skeletons_.find(key);
+    if (it != skeletons_.end()) return it->second;
+    std::shared_ptr<SkeletonData> data;
+    std::shared_ptr<const Atlas> atlas = loadAtlas(files, textures, atlasName);
+    std::string text;
+    if (!atlas) {
+        Log::error(format("skeleton %s: no usable atlas (%s)", jsonName.c_str(), atlasName.c_str()));
+    } else if (!files.readAsset(jsonName, text)) {
+        Log::error(format("skeleton %s: cannot read the file", jsonName.c_str()));
+    } else {
+        std::string error;
+        std::vector<std::string> warnings;
+        data = SkeletonJson::read(text, atlas, scale, error, &warnings);
+        if (!data) {
+            Log::error(format("skeleton %s: %s", jsonName.c_str(), error.c_str()));
+        } else {
+            data->name = jsonName;
+            for (const std::string& w : warnings)
+                Log::error(format("skeleton %s: %s", jsonName.c_str(), w.c_str()));
+        }
+    }
+    skeletons_[key] = data;
+    return data;
+}
+
+}  // namespace cf
