@@ -231,6 +231,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"ForeignTable", foreignTable}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SqliteStore, AStaleWalOfABadDatabaseNeverReachesTheFreshOne) {
+    ScratchDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    // A crashed writer's state: the last values still in the WAL, not yet checkpointed into the main file.
+    {
+        const std::string live = dir.file("live.sqlite");
+        sqlite3* db = nullptr;
+        sqlite3_open(live.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                     "PRAGMA wal_checkpoint(TRUNCATE);"
+                     "INSERT INTO settings VALUES('levelNoSeq', 9);",
+                     nullptr, nullptr, nullptr);
+        writeFile(path, readFile(live));
+        writeFile(path + "-wal", readFile(live + "-wal"));
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(readFile(path + "-wal").empty());
+    // Damage the main file's header: the database is unreadable, and its WAL must not be replayed into the
+    // fresh one that replaces it.
+    std::string bytes = readFile(path);
+    for (int i = 0; i < 16; ++i) bytes[i] = 'x';
+    writeFile(path, bytes);
+
+    LogCapture log;
+    {
+        cf::SqliteKeyValueStore store(path);
+        EXPECT_EQ(store.movedAsidePath(), path + ".corrupt-1");
+        EXPECT_EQ(store.getInteger("levelNoSeq"), 0);
+        store.setInteger("Photo_main", 1);
+        store.flush();
+    }
+    // SQLite itself drops the WAL of an unreadable database when the probing connection closes; what
+    // matters is that none of it reaches the fresh store.
+    EXPECT_EQ(queryFile(path, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(cf::SqliteKeyValueStore(path).getInteger("levelNoSeq"), 0);
+}
+
 TEST(SqliteStore, EachBadFileKeepsItsOwnName) {
     ScratchDir dir;
     const std::string path = dir.file("settings.sqlite");

@@ -149,7 +149,8 @@ void SqliteKeyValueStore::moveAside() {
         std::remove(path_.c_str());
         target += " (rename failed; removed)";
     }
-    // A WAL left next to a fresh database would be replayed into it, so the companions move along.
+    // A WAL left next to a fresh database would be replayed into it, so the companions move along. (After a
+    // failed probe SQLite has usually removed the WAL itself; this covers files it never opened.)
     for (const char* suffix : {"-wal", "-shm"}) {
         std::string from = path_ + suffix;
         if (fileExists(from) && std::rename(from.c_str(), (target + suffix).c_str()) != 0)

@@ -9,9 +9,10 @@
 // to.
 //
 // Bad files: a file that cannot be opened, is not a database, fails `PRAGMA quick_check` or holds a settings
-// table of the wrong shape is renamed to "<file>.corrupt-<n>" (the first unused n from 1; its -wal/-shm
-// companions move with it), an error line is logged and a fresh, empty store is created in its place. When
-// not even a fresh file can be made, the store keeps its values in memory for this run and logs why.
+// table of the wrong shape is renamed to "<file>.corrupt-<n>" (the first unused n from 1; -wal/-shm
+// companions still there move with it, so none of them is replayed into the new file), an error line is
+// logged and a fresh, empty store is created in its place. When not even a fresh file can be made, the store
+// keeps its values in memory for this run and logs why.
 #pragma once
 
 #include <string>
