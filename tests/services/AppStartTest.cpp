@@ -1,11 +1,14 @@
 // Start-up: the launch steps on each kind of frame, first and later launches, the stored language, the
 // first scene, background / foreground with the sound on and off, and the host entry points.
+#include <fstream>
+
 #include "AppFixture.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/HostEntry.h"
 #include "game/app/StoredKeys.h"
 #include "runtime/scene/Director.h"
 #include "runtime/scene/Layer.h"
+#include "runtime/store/sqlite/SqliteKeyValueStore.h"
 
 using cftest::AppFixture;
 using cftest::LogCapture;
@@ -173,6 +176,33 @@ TEST_F(AppStart, BackgroundMutesAndForegroundRestoresOnlyWithTheSoundOn) {
         EXPECT_TRUE(recordingAudio->isMusicPlaying());
         EXPECT_EQ(recordingAudio->musicFile(), "Wrenfield_Screen 1.mp3");
     }
+}
+
+TEST(AppStartOnABadStore, TheGameStartsFreshAndKeepsTheBadFile) {
+    cftest::ScratchDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 5000; ++i) out.put(static_cast<char>((i * 7919) ^ (i >> 3)));
+    }
+    LogCapture log;
+    {
+        auto audioOwned = std::make_unique<cf::RecordingAudioEngine>();
+        cf::RecordingAudioEngine* audio = audioOwned.get();
+        App app(App::Services{std::move(audioOwned), std::make_unique<cf::SqliteKeyValueStore>(path),
+                              std::make_unique<RecordingHost>(), nullptr});
+        cf::Director director;
+        AppDelegate(app, director).applicationDidFinishLaunching();
+        EXPECT_TRUE(log.containsError("moved aside"));
+        EXPECT_EQ(app.store().getInteger(stored_key::kLevelNoSeq), 1);
+        EXPECT_EQ(audio->musicFile(), "Wrenfield_Screen 1.mp3");
+        EXPECT_NE(director.getRunningScene(), nullptr);
+    }
+    std::ifstream kept(path + ".corrupt-1", std::ios::binary);
+    EXPECT_TRUE(kept.good());
+    cf::SqliteKeyValueStore reopened(path);
+    EXPECT_TRUE(reopened.getBool(stored_key::kIsFirstTime));
+    EXPECT_EQ(reopened.getInteger(stored_key::kLevelNoSeq), 1);
 }
 
 class HostStart : public AppFixture {
