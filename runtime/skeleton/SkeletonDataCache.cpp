@@ -40,8 +40,10 @@ std::shared_ptr<const Atlas> SkeletonDataCache::loadAtlas(FileUtils& files, Text
         });
         if (!atlas)
             Log::error(format("atlas %s: %s", atlasName.c_str(), error.c_str()));
-        else if (atlas->getPages().empty())
+        else if (atlas->getPages().empty()) {
             Log::error(format("atlas %s: no pages", atlasName.c_str()));
+            atlas = nullptr;
+        }
     }
     atlases_[atlasName] = atlas;
     return atlas;
