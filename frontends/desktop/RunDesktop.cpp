@@ -1,0 +1,229 @@
+#include "frontends/desktop/RunDesktop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "frontends/GameSession.h"
+#include "frontends/desktop/DesktopAudio.h"
+#include "frontends/desktop/DesktopShellHost.h"
+#include "frontends/desktop/FramePacer.h"
+#include "frontends/desktop/InputRecorder.h"
+#include "frontends/desktop/InputRouter.h"
+#include "frontends/desktop/ScreenPresenter.h"
+#include "frontends/desktop/SdlInputTranslator.h"
+#include "runtime/audio/sdl/SdlMixerAudioEngine.h"
+#include "runtime/base/Log.h"
+#include "runtime/store/sqlite/SqliteKeyValueStore.h"
+
+namespace cf {
+
+namespace {
+
+/// The test hook: frames until the window closes by itself, or -1.
+long quitAfterFrames() {
+    const char* v = std::getenv("CAMPFIRE_QUIT_AFTER_FRAMES");
+    if (!v || !*v) return -1;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    return (end && *end == '\0' && n >= 0) ? n : -1;
+}
+
+uint64_t freshSeed() {
+    std::random_device device;
+    uint64_t t = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return ((static_cast<uint64_t>(device()) << 32) ^ device() ^ t) & 0x7fffffffffffffffULL;
+}
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool vsync = false;
+    ~SdlWindow() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    bool open(int width, int height) {
+        // The window should not switch off the desktop compositor, nor keep the screen saver away.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        window = SDL_CreateWindow("Campfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) return false;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) return false;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) == 0) vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        Log::debug(format("window: %s renderer%s", info.name ? info.name : "?", vsync ? " with vsync" : ""));
+        return true;
+    }
+    Size windowSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return Size(static_cast<float>(w), static_cast<float>(h));
+    }
+    void toggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::error(format("window: cannot switch full screen: %s", SDL_GetError()));
+    }
+};
+
+}  // namespace
+
+int runDesktop(const Options& options, const std::string& assetsDir) {
+    Options opts = options;
+    if (opts.dataDir.empty()) opts.dataDir = defaultDataDir();
+    // The seed is chosen here, not inside the session, so that a recording can name it.
+    if (!opts.seedGiven) {
+        opts.seed = freshSeed();
+        opts.seedGiven = true;
+    }
+
+    InputRecorder recorder;
+    bool recording = !opts.record.empty();
+    if (recording && !recorder.open(opts.record)) {
+        std::fprintf(stderr, "campfire: cannot write the recording \"%s\"\n", opts.record.c_str());
+        return 2;
+    }
+
+    SdlWindow sdl;
+    if (!sdl.open(opts.frameWidth, opts.frameHeight)) {
+        std::fprintf(stderr, "campfire: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    // The game starts on the window's size in pixels (a high-density screen has more than the window's
+    // units; a window manager may also have given another size than asked for).
+    int pw = 0, ph = 0;
+    if (SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph) == 0 && pw > 0 && ph > 0) {
+        opts.frameWidth = pw;
+        opts.frameHeight = ph;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(opts.dataDir, ec);
+    if (ec) Log::error("desktop: cannot create the data directory " + opts.dataDir + ": " + ec.message());
+
+    SdlMixerAudioEngine* device = nullptr;
+    App::Services services;
+    services.audio = openDesktopAudio(opts.mute, device);
+    services.store = std::make_unique<SqliteKeyValueStore>(
+        (std::filesystem::path(opts.dataDir) / "settings.sqlite").string());
+    services.bridge = std::make_unique<MessageBridge>();
+    auto host = std::make_unique<DesktopShellHost>(services.bridge.get());
+    DesktopShellHost* shellHost = host.get();
+    services.host = std::move(host);
+
+    GameSession session(opts, assetsDir, std::move(services));
+    Director& director = session.director();
+    if (device) device->setFileUtils(&director.getFileUtils());
+    shellHost->setFileUtils(&director.getFileUtils());
+
+    if (recording) {
+        std::string frame = std::to_string(opts.frameWidth) + "x" + std::to_string(opts.frameHeight);
+        recorder.comment("campfire recording: seed " + std::to_string(opts.seed) + ", frame " + frame);
+        recorder.comment("replay: campfire --headless --seed " + std::to_string(opts.seed) + " --frame " +
+                         frame + " --script FILE (with the settings this session started from)");
+    }
+    InputRouter router(director, session.entry(), recording ? &recorder : nullptr);
+    shellHost->setMessageObserver([&router](const std::string& text) { router.hostMessagePosted(text); });
+
+    SdlInputTranslator translator;
+    Size window = sdl.windowSize();
+    translator.setWindowSize(static_cast<int>(window.width), static_cast<int>(window.height));
+    router.setWindowSize(window);
+    ScreenPresenter presenter(sdl.renderer);
+
+    // Window events of the window's own creation (some drivers show, hide and show it again) are not the
+    // player's doing: they only settle the translator's state before the game starts.
+    bool running = true, redraw = true;
+    std::vector<InputAction> actions;
+    SDL_PumpEvents();
+    for (SDL_Event early; SDL_PollEvent(&early);) {
+        translator.translate(early, actions);
+        for (const InputAction& a : actions) running = running && a.kind != InputAction::Kind::Quit;
+        actions.clear();
+    }
+    router.setWindowSize(translator.windowSize());
+
+    session.launch();
+    if (translator.isInBackground()) {
+        InputAction away;
+        away.kind = InputAction::Kind::Background;
+        router.apply(away);
+    }
+
+    const long quitAfter = quitAfterFrames();
+    long frames = 0;
+    FramePacer pacer;
+    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (running) {
+        SDL_Event event;
+        bool got =
+            translator.isInBackground() ? SDL_WaitEventTimeout(&event, 250) != 0 : SDL_PollEvent(&event) != 0;
+        while (got) {
+            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                redraw = true;
+            actions.clear();
+            translator.translate(event, actions);
+            router.setWindowSize(translator.windowSize());
+            for (const InputAction& a : actions) {
+                if (a.kind == InputAction::Kind::Quit) {
+                    running = false;
+                } else if (a.kind == InputAction::Kind::ToggleFullscreen) {
+                    sdl.toggleFullscreen();
+                } else {
+                    router.apply(a);
+                }
+            }
+            got = SDL_PollEvent(&event) != 0;
+        }
+        if (!running) break;
+
+        uint64_t now = SDL_GetPerformanceCounter();
+        double elapsed = static_cast<double>(now - last) * tick;
+        last = now;
+        if (translator.isInBackground()) {
+            // Away: no steps, no drawing, and the time away is not owed when the window comes back.
+            pacer.reset();
+            continue;
+        }
+        int steps = pacer.advance(elapsed);
+        for (int i = 0; i < steps; ++i) router.step();
+        if (steps > 0 || redraw) {
+            uint64_t before = SDL_GetPerformanceCounter();
+            presenter.present(director);
+            redraw = false;
+            ++frames;
+            if (quitAfter >= 0 && frames >= quitAfter) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+            // A present that waited for the screen's refresh already paced this frame.
+            double presentTime = static_cast<double>(SDL_GetPerformanceCounter() - before) * tick;
+            if (sdl.vsync && presentTime > 0.002) continue;
+        }
+        // Nothing to do until the next step is due: sleep rather than spin.
+        double wait = pacer.untilNextStep() - static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+
+    recorder.finish();
+    shellHost->setMessageObserver(nullptr);
+    Log::debug(format("desktop: %ld frames, %llu steps", frames,
+                      static_cast<unsigned long long>(director.getFrameCount())));
+    return 0;
+}
+
+}  // namespace cf

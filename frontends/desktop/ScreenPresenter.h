@@ -1,0 +1,43 @@
+// Shows the game in the window: the CPU renderer draws the director's picture into a frame buffer at the
+// window's pixel size, and SDL copies it over the whole window (the exact-fit mapping: the design space is
+// stretched over the window in x and y independently).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace cf {
+
+class Director;
+
+class ScreenPresenter {
+  public:
+    /// Frame buffers above this many pixels are drawn smaller and scaled up by SDL (a 4K full screen would
+    /// otherwise cost the CPU renderer four times a 1080p one for little to see).
+    static constexpr int64_t kMaxPixels = 2560 * 1600;
+
+    /// `renderer` is not owned and must outlive the presenter.
+    explicit ScreenPresenter(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~ScreenPresenter();
+    ScreenPresenter(const ScreenPresenter&) = delete;
+    ScreenPresenter& operator=(const ScreenPresenter&) = delete;
+
+    /// Draws the running scene and presents it. Returns false (logged once) when SDL cannot show it.
+    bool present(Director& director);
+
+    int bufferWidth() const { return width_; }
+    int bufferHeight() const { return height_; }
+
+  private:
+    bool ensureTexture(int width, int height);
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<uint8_t> pixels_;
+    int width_ = 0, height_ = 0;
+    bool reported_ = false;
+};
+
+}  // namespace cf
