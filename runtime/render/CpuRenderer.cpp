@@ -160,10 +160,26 @@ void overSolid(uint32_t* dst, uint32_t color, int n) {
     if (color == 0) return;
     int i = 0;
 #ifdef CF_SSE2
-    __m128i s = _mm_set1_epi32(static_cast<int>(color));
+    // The colour's alpha is fixed: the factor and the source are constants, 8 pixels per round.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_set1_epi32(static_cast<int>(color));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - (color >> kAlphaShift)));
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c257 = _mm_set1_epi16(257);
+    auto one = [&](__m128i d) {
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), c128);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), c128);
+        return _mm_adds_epu8(_mm_packus_epi16(_mm_mulhi_epu16(lo, c257), _mm_mulhi_epu16(hi, c257)), s);
+    };
+    for (; i + 8 <= n; i += 8) {
+        __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), one(d0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), one(d1));
+    }
     for (; i + 4 <= n; i += 4) {
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), over4(s, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), one(d));
     }
 #endif
     for (; i < n; ++i) dst[i] = overScalar(color, dst[i]);
@@ -245,26 +261,6 @@ inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, u
 #endif
 }
 
-/// Horizontal-only mix of two texels.
-inline uint32_t lerpX(uint32_t a, uint32_t b, uint32_t fx) {
-#ifdef CF_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    __m128i wx = _mm_set1_epi32(static_cast<int>((fx << 16) | (256 - fx)));
-    __m128i ab = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))),
-        zero);
-    __m128i v = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(ab, wx), _mm_set1_epi32(128)), 8);
-    v = _mm_packs_epi32(v, v);
-    v = _mm_packus_epi16(v, v);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-#else
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c)
-        out |= ((channel(a, c) * (256 - fx) + channel(b, c) * fx + 128) >> 8) << (8 * c);
-    return out;
-#endif
-}
-
 /// Vertical mix of two texture rows into out[0..n).
 void lerpRows(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, int n) {
     int i = 0;
@@ -295,6 +291,36 @@ void lerpRows(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, 
         uint32_t a = load32(r0 + i * 4), b = load32(r1 + i * 4), v = 0;
         for (int c = 0; c < 4; ++c)
             v |= ((channel(a, c) * (256 - fy) + channel(b, c) * fy + 128) >> 8) << (8 * c);
+        out[i] = v;
+    }
+}
+
+/// out[i] = mix of rows[idx[i]] and rows[idx[i] + 1] with the 16-bit weights w[8i..8i+7]
+/// ((256 - fx) x4, fx x4).
+void lerpColumns(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n) {
+    int i = 0;
+#ifdef CF_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    auto pairOf = [&](int k) {
+        __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + idx[k]));
+        __m128i wk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * k));
+        return _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wk);  // [L*(256-fx), R*fx] per channel
+    };
+    const __m128i c128 = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4) {
+        __m128i a = pairOf(i), b = pairOf(i + 1), c = pairOf(i + 2), d = pairOf(i + 3);
+        __m128i ab = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        __m128i cd = _mm_add_epi16(_mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d));
+        ab = _mm_srli_epi16(_mm_add_epi16(ab, c128), 8);
+        cd = _mm_srli_epi16(_mm_add_epi16(cd, c128), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(ab, cd));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t a = rows[idx[i]], b = rows[idx[i] + 1], v = 0;
+        uint32_t fx = w[8 * i + 4];
+        for (int c = 0; c < 4; ++c)
+            v |= ((channel(a, c) * (256 - fx) + channel(b, c) * fx + 128) >> 8) << (8 * c);
         out[i] = v;
     }
 }
@@ -542,20 +568,42 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                           mask);
                 return;
             }
-            if (rowBuf_.size() < static_cast<size_t>(W)) rowBuf_.resize(static_cast<size_t>(W) + 4);
+            // One spare texel past the end: pairs are read two at a time with the second weighted 0 there.
+            if (rowBuf_.size() < static_cast<size_t>(W) + 2) rowBuf_.resize(static_cast<size_t>(W) + 2);
             uint32_t* rows = rowBuf_.data();
             lerpRows(texels + ra * rowBytes + lo * 4, texels + rb * rowBytes + lo * 4, fy, rows + lo,
                      hi - lo + 1);
+            rows[W] = rows[W - 1];
             if (aligned && sx0 >= 0 && sx0 + n <= W) {
                 std::memcpy(buf, rows + sx0, static_cast<size_t>(n) * 4);
             } else {
-                for (int i = 0; i < n; ++i) {
-                    int xi = static_cast<int>(sf >> 16);
-                    uint32_t fx = static_cast<uint32_t>((sf >> 8) & 0xFF);
-                    int xa = clampi(xi, 0, W - 1), xb = clampi(xi + 1, 0, W - 1);
-                    buf[i] = lerpX(rows[xa], rows[xb], xa == xb ? 0 : fx);
-                    sf += dsf;
+                // Columns repeat on every row of an axis-aligned quad: their texel pairs and weights are
+                // worked out once.
+                ColumnKey key{sf, dsf, n, W};
+                if (!(key == colKey_)) {
+                    colKey_ = key;
+                    colIndex_.resize(static_cast<size_t>(n));
+                    colWeight_.resize(static_cast<size_t>(n) * 8);
+                    int64_t f = sf;
+                    for (int i = 0; i < n; ++i, f += dsf) {
+                        int xi = static_cast<int>(f >> 16);
+                        uint16_t fx = static_cast<uint16_t>((f >> 8) & 0xFF);
+                        if (xi < 0) {
+                            xi = 0;
+                            fx = 0;
+                        } else if (xi >= W - 1) {
+                            xi = W - 1;
+                            fx = 0;
+                        }
+                        colIndex_[static_cast<size_t>(i)] = xi;
+                        uint16_t* w = &colWeight_[static_cast<size_t>(i) * 8];
+                        for (int c = 0; c < 4; ++c) {
+                            w[c] = static_cast<uint16_t>(256 - fx);
+                            w[c + 4] = fx;
+                        }
+                    }
                 }
+                lerpColumns(rows, colIndex_.data(), colWeight_.data(), buf, n);
             }
         } else {
             for (int i = 0; i < n; ++i) {
