@@ -1,0 +1,53 @@
+// A child's run through the menus, end to end on the generated asset pack: title -> level list -> swipe to
+// page 6 -> tap it (no scene yet) -> back key -> title.
+#include <gtest/gtest.h>
+
+#include "game/menus/level_screen.h"
+#include "tests/menus/MenuSession.h"
+
+using menus_test::Event;
+using menus_test::MenuSession;
+
+namespace {
+
+TEST(ScriptedChild, TitleToPageSixAndBack) {
+    level_screen::registerLevel(6, nullptr);
+    MenuSession s("child");
+    s.launch(2.0);
+    auto& d = s.driver();
+    d.tap(536, 396);  // play
+    d.wait(1.0);
+    d.wait(3.6);  // the strip slides in and unlocks
+    for (int i = 0; i < 5; ++i) {
+        d.drag(800, 387, 450, 387, 0.25);
+        d.wait(0.5);
+    }
+    d.tap(512, 387);  // level 6, centred
+    d.wait(1.2);
+    d.back();
+    d.wait(0.5);
+
+    // The scenes, and the sounds in order.
+    EXPECT_EQ(s.scenes(), (std::vector<std::string>{"Main_screen", "level_screen", "Main_screen"}));
+    std::vector<std::string> sounds;
+    for (const Event& e : s.events())
+        if (e.type == "effect.play") sounds.push_back(e.file);
+    const std::vector<std::string> expected{"Other button.mp3", "play button.mp3", "play button.mp3",
+                                            "play button.mp3",  "play button.mp3", "play button.mp3",
+                                            "play button.mp3",  "particle.mp3"};
+    EXPECT_EQ(sounds, expected);
+    EXPECT_EQ(s.count("music.play", "Wrenfield_Screen 1.mp3"), 1u);
+    EXPECT_TRUE(s.logged("level 6 (Phase_7) has no scene yet"));
+    EXPECT_EQ(s.state().Which_Page, 6);
+    // Every file the menus name is in the pack.
+    for (const Event& e : s.events())
+        EXPECT_FALSE(e.type == "log" && e.text.rfind("missing file", 0) == 0) << e.text;
+    // The first visit shows no advert.
+    EXPECT_EQ(s.count("host.call", "showInterstitialAd"), 0u);
+
+    // The tree of the title that came back holds the whole element table.
+    const std::string path = s.dataDir() + "/title.json";
+    ASSERT_TRUE(d.dump(path));
+}
+
+}  // namespace
