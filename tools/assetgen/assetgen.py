@@ -78,6 +78,7 @@ def main(argv=None):
     ap.add_argument("--jobs", type=int, default=0)
     ap.add_argument("--stamp")
     ap.add_argument("--only", nargs="*")
+    ap.add_argument("--prune", action="store_true", help="delete files of OUT that the manifest no longer makes")
     args = ap.parse_args(argv)
 
     entries = manifest.read_manifest(args.manifest)
@@ -106,6 +107,12 @@ def main(argv=None):
           (len(todo), len(made), len(failures), time.time() - t0, jobs))
     if failures:
         return 1
+    if args.prune and not args.only:
+        for n in sorted(os.listdir(args.out)):
+            p = os.path.join(args.out, n)
+            if n not in made and os.path.isfile(p) and not os.path.islink(p):
+                print("assetgen: removing %s (no longer in the manifest)" % n)
+                os.remove(p)
     if args.stamp:
         with open(args.stamp, "w") as f:
             f.write("%d files\n" % len(made))

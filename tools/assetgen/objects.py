@@ -166,7 +166,8 @@ def _hand(ctx, w, h, p):
     cx = w / 2
     palm_y = h * (0.62 if pose == "point" else 0.55)
     if pose == "point":
-        rrect(ctx, cx - w * 0.1, h * 0.05, w * 0.2, h * 0.55, w * 0.1)
+        # The index finger points up from the left side of the fist; the other fingers are folded.
+        rrect(ctx, cx - w * 0.27, h * 0.04, w * 0.19, h * 0.58, w * 0.095)
         fill_stroke(ctx, skin, rim, 4)
     elif pose == "open":
         for k, a in enumerate((-0.5, -0.18, 0.12, 0.42)):
@@ -180,7 +181,7 @@ def _hand(ctx, w, h, p):
     fill_stroke(ctx, skin, rim, 4)
     if pose == "point":
         for k in range(3):
-            ellipse(ctx, cx - w * 0.2 + k * w * 0.2, palm_y - h * 0.1, w * 0.09, h * 0.07)
+            rrect(ctx, cx - w * 0.06, palm_y - h * 0.06 + k * h * 0.1, w * 0.36, h * 0.1, h * 0.05)
             fill_stroke(ctx, skin, rim, 3)
     if pose == "closed":
         for k in range(4):
@@ -385,7 +386,8 @@ def _tent_cloth(ctx, w, h, p):
 def _fold(ctx, w, h, p):
     # A corner flap of cloth; the game grows it from its corner anchor.
     c = tent_colour(p)
-    poly(ctx, [(0, h), (w, h), (0, 0)] if p.get("corner", "bl") == "bl" else [(0, 0), (w, 0), (0, h)])
+    # 'bl': right angle at the lower left; 'tr': at the upper right (the game mirrors them into place).
+    poly(ctx, [(0, h), (w, h), (0, 0)] if p.get("corner", "bl") == "bl" else [(0, 0), (w, 0), (w, h)])
     fill_stroke(ctx, shade(c, 0.8), shade(c, 0.5), 4)
 
 
@@ -424,17 +426,20 @@ def _tree(ctx, w, h, p):
             poly(ctx, [(w / 2, t), (w / 2 + wid, b), (w / 2 - wid, b)])
             fill_stroke(ctx, shade(c, 1.05 - k * 0.07), None, 4)
         return
-    poly(ctx, [(w * 0.42, h), (w * 0.45, h * 0.45), (w * 0.55, h * 0.45), (w * 0.58, h)])
+    # Crown size follows the smaller of width and height, so tall boxes get a tall trunk but a full crown.
+    r = min(w * 0.3, h * 0.2)
+    cy = r * 1.55
+    poly(ctx, [(w * 0.44, h), (w * 0.46, cy + r * 0.5), (w * 0.54, cy + r * 0.5), (w * 0.56, h)])
     fill_stroke(ctx, trunk, None, 4)
-    line(ctx, w * 0.5, h * 0.62, w * 0.32, h * 0.5, trunk, w * 0.03)
-    line(ctx, w * 0.5, h * 0.58, w * 0.68, h * 0.46, trunk, w * 0.03)
-    blobs = [(0.5, 0.28, 0.3), (0.3, 0.38, 0.22), (0.7, 0.38, 0.22), (0.38, 0.18, 0.2), (0.62, 0.18, 0.2),
-             (0.5, 0.45, 0.2)]
-    for x, y, r in blobs:
-        ellipse(ctx, w * x, h * y, w * r, w * r * 0.9)
+    line(ctx, w * 0.5, cy + r * 0.9, w * 0.5 - r * 0.6, cy + r * 0.4, trunk, w * 0.03)
+    line(ctx, w * 0.5, cy + r * 0.8, w * 0.5 + r * 0.6, cy + r * 0.3, trunk, w * 0.03)
+    blobs = [(0, 0, 1), (-0.7, 0.35, 0.72), (0.7, 0.35, 0.72), (-0.4, -0.55, 0.68), (0.4, -0.55, 0.68),
+             (0, 0.6, 0.7), (-1.0, -0.1, 0.5), (1.0, -0.1, 0.5)]
+    for x, y, k in blobs:
+        ellipse(ctx, w / 2 + x * r, cy + y * r, r * k, r * k * 0.92)
         fill_stroke(ctx, shade(c, rnd.uniform(0.9, 1.1)), shade(c, 0.6), 4)
     for _ in range(int(p.num("fruit", 0))):
-        ellipse(ctx, w * rnd.uniform(0.25, 0.75), h * rnd.uniform(0.12, 0.45), w * 0.025, w * 0.025)
+        ellipse(ctx, w / 2 + r * rnd.uniform(-1, 1), cy + r * rnd.uniform(-0.8, 0.8), r * 0.08, r * 0.08)
         set_col(ctx, rgb("#e53935"))
         ctx.fill()
 
@@ -679,15 +684,16 @@ def _fish(ctx, w, h, p):
         ctx.save()
         ctx.translate(w * 0.1, h * 0.15)
         ctx.scale(0.8, 0.7)
-    poly(ctx, [(w * 0.72, h / 2), (w * 0.97, h * 0.15), (w * 0.97, h * 0.85)])
+    # Facing right (+x): the swimming fish first moves right, then turns by mirroring.
+    poly(ctx, [(w * 0.28, h / 2), (w * 0.03, h * 0.15), (w * 0.03, h * 0.85)])
     fill_stroke(ctx, shade(c, 0.85), None, 3)
-    ellipse(ctx, w * 0.42, h / 2, w * 0.36, h * 0.38)
+    ellipse(ctx, w * 0.58, h / 2, w * 0.36, h * 0.38)
     fill_stroke(ctx, vgrad(0, h, shade(c, 1.3), shade(c, 0.85)), None, 3)
-    ellipse(ctx, w * 0.2, h * 0.42, h * 0.09, h * 0.09)
+    ellipse(ctx, w * 0.8, h * 0.42, h * 0.09, h * 0.09)
     set_col(ctx, (0.1, 0.1, 0.1, 1))
     ctx.fill()
     for k in range(2):
-        ctx.arc(w * (0.45 + k * 0.13), h / 2, h * 0.22, -1, 1)
+        ctx.arc_negative(w * (0.55 - k * 0.13), h / 2, h * 0.22, math.pi + 1, math.pi - 1)
         set_col(ctx, shade(c, 0.7))
         ctx.set_line_width(3)
         ctx.stroke()

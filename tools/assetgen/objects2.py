@@ -722,9 +722,16 @@ def _hole(ctx, w, h, p):
     The front mound hides a groundhog that is down; its upper lip lies 70 px above the picture centre."""
     lip = h / 2 - 70
     if p.get("part") == "back":
-        sub("bush", ctx, w * 0.05, lip - 120, w * 0.9, 150, p.with_(blobs=5, berries=6))
-        ellipse(ctx, w / 2, lip + 8, w * 0.36, 26)
-        set_col(ctx, rgb("#3e2723"))
+        # The far rim of the hole with grass behind it; the groundhog rises out of the dark opening.
+        for k in range(9):
+            x = w * (0.1 + k * 0.1)
+            poly(ctx, [(x - 10, lip + 12), (x, lip - 22 - (k % 3) * 8), (x + 10, lip + 12)])
+            set_col(ctx, rgb("#558b2f"))
+            ctx.fill()
+        ellipse(ctx, w / 2, lip + 10, w * 0.42, 30)
+        fill_stroke(ctx, rgb("#8d6e63"), rgb("#4e342e"), 4)
+        ellipse(ctx, w / 2, lip + 14, w * 0.34, 22)
+        set_col(ctx, rgb("#2d1b15"))
         ctx.fill()
         return
     ctx.move_to(w * 0.02, h - 4)

@@ -187,16 +187,16 @@ def body(ctx, w, h, L):
     """The puppet's body: shirt, both arms and hands, the neck at the top centre."""
     for s in (-1, 1):
         ctx.save()
-        ctx.translate(w / 2 + s * w * 0.36, h * 0.3)
-        ctx.rotate(-s * 0.25)
+        ctx.translate(w / 2 + s * w * 0.3, h * 0.3)
+        ctx.rotate(-s * 0.12)
         rrect(ctx, -w * 0.08, 0, w * 0.16, h * 0.55, w * 0.08)
         fill_stroke(ctx, L["shirt"], shade(L["shirt"], 0.5), 4)
         ellipse(ctx, 0, h * 0.6, w * 0.08, w * 0.08)
         fill_stroke(ctx, L["skin"], L["rim"], 4)
         ctx.restore()
     ctx.save()
-    ctx.translate(w * 0.18, h * 0.08)
-    torso(ctx, w * 0.64, h * 0.92, L)
+    ctx.translate(w * 0.2, h * 0.08)
+    torso(ctx, w * 0.6, h * 0.92, L)
     ctx.restore()
 
 

@@ -117,7 +117,7 @@ def level_picture(ctx, w, h, p):
         sub("marshmallow", ctx, 16, 12, 44, 40, q.with_(state="ready"))
         ctx.restore()
     elif n == 8:
-        sub("groundhog_face", ctx, 150, 70, 150, 130, q)
+        sub("groundhog_face", ctx, 150, 40, 150, 130, q)
         sub("hole", ctx, 100, 110, 250, 200, q.with_(part="front"))
         ctx.save()
         ctx.translate(330, 120)
@@ -225,8 +225,9 @@ def render(e, out_dir):
             tmp_png = os.path.join(tmp, "x.png")
             s.write_to_png(tmp_png)
             subprocess.run(["convert", tmp_png, "-colorspace", "Gray", "-edge", "2", "-negate", "-threshold", "75%",
-                            "-morphology", "Erode", "Disk:1", "-transparent", "white", "-fill", "#2b2b2b",
-                            "-opaque", "black", "-strip", "PNG32:" + path], check=True)
+                            "-morphology", "Erode", "Disk:2", "-transparent", "white", "-fill", "#2b2b2b",
+                            "-opaque", "black", "-strip", "-define", "png:exclude-chunks=date,time",
+                            "PNG32:" + path], check=True)
     else:
         s.write_to_png(path)
     return [e.name]

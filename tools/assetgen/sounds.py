@@ -19,6 +19,9 @@ VOICE = ["-v", "en-us+f4", "-p", "78", "-s", "150", "-a", "170"]
 
 
 def run(cmd):
+    if cmd[0] == "sox":
+        # Repeatable mode: sox seeds its noise generators and dither with a fixed number.
+        cmd = ["sox", "-R"] + cmd[1:]
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
@@ -157,6 +160,16 @@ def crossfade_loop(data, rate, fade_s):
     return body
 
 
+def edge_fade(data, rate, seconds=0.004):
+    """A few milliseconds of fade at both ends. With gapless playback the cross-fade already joins
+    the ends; a player that inserts the encoder's padding then only meets silence, never a step."""
+    n = int(seconds * rate)
+    for i in range(n):
+        k = i / n
+        data[i] = int(data[i] * k)
+        data[len(data) - 1 - i] = int(data[len(data) - 1 - i] * k)
+
+
 NOTE = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
 
 
@@ -230,6 +243,7 @@ def loop(e, out_dir):
             # The tune is written to loop: pad its last beat so the cross-fade has material.
             data = data + data[:int(fade * rate)]
         looped = crossfade_loop(data, rate, fade)
+        edge_fade(looped, rate)
         out = os.path.join(tmp, "loop.wav")
         write_wav(out, looped, rate)
         encode(out, os.path.join(out_dir, e.name), 64 if e.kind == "music" else 48)
