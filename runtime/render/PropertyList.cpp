@@ -412,6 +412,7 @@ class Parser {
                 skipMisc();
                 if (peekClose("dict")) return expectClose("dict", error);
                 if (pos_ >= s_.size()) return fail(error, "unexpected end of document inside <dict>");
+                if (startsWith("</")) return expectClose("dict", error);
                 std::string ktag;
                 bool ksc = false;
                 size_t at = line_;
@@ -435,6 +436,7 @@ class Parser {
             for (;;) {
                 skipMisc();
                 if (peekClose("array")) return expectClose("array", error);
+                if (startsWith("</")) return expectClose("array", error);
                 PlistValue v;
                 if (!parseValue(v, error, depth + 1)) return false;
                 out.push(std::move(v));

@@ -138,9 +138,9 @@ TEST_F(RenderTextureTest, StampsAccumulateAndVisitUsesParentTransforms) {
     paint->visitAsRoot(stamp);  // at (4, 0) without the parent
     paint->end();
     const uint8_t* p = paint->getTexture()->pixels();
-    EXPECT_EQ(px(p, 32, 9, 9).a, 128);   // first stamp only
+    EXPECT_EQ(px(p, 32, 9, 9).a, 128);        // first stamp only
     EXPECT_NEAR(px(p, 32, 11, 9).a, 192, 1);  // two half-alpha stamps overlap: 1 - 0.5^2
-    EXPECT_EQ(px(p, 32, 4, 0).a, 128);   // root visit, no parent offset
+    EXPECT_EQ(px(p, 32, 4, 0).a, 128);        // root visit, no parent offset
     EXPECT_EQ(px(p, 32, 20, 20).a, 0);
     dot->release();
 }
