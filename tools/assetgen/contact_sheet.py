@@ -13,13 +13,16 @@ import subprocess
 import sys
 import tempfile
 
+# ImageMagick from Debian's imagemagick package, by its full path when it is there.
+CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
+
 import cairo
 
 
 def load(path, tmp):
     if path.lower().endswith(".jpg"):
         png = os.path.join(tmp, os.path.basename(path) + ".png")
-        subprocess.run(["convert", path, png], check=True)
+        subprocess.run([CONVERT, path, png], check=True)
         path = png
     return cairo.ImageSurface.create_from_png(path)
 

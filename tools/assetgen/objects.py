@@ -427,8 +427,8 @@ def _tree(ctx, w, h, p):
             fill_stroke(ctx, shade(c, 1.05 - k * 0.07), None, 4)
         return
     # Crown size follows the smaller of width and height, so tall boxes get a tall trunk but a full crown.
-    r = min(w * 0.3, h * 0.2)
-    cy = r * 1.55
+    r = min(w * 0.3, h * 0.27)
+    cy = r * 1.45
     poly(ctx, [(w * 0.44, h), (w * 0.46, cy + r * 0.5), (w * 0.54, cy + r * 0.5), (w * 0.56, h)])
     fill_stroke(ctx, trunk, None, 4)
     line(ctx, w * 0.5, cy + r * 0.9, w * 0.5 - r * 0.6, cy + r * 0.4, trunk, w * 0.03)

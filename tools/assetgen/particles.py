@@ -96,9 +96,10 @@ PRESETS = {
                 **col("startColor", 1, 0.9, 0.3, 1), **var("startColor", 0, 0.1, 0.3, 0),
                 **col("finishColor", 1, 0.4, 0.2, 0)),
     # the completion burst: confetti raining from above the top edge, across the screen
-    "confetti": dict(tex="confetti", blend=NORMAL, rate=90, duration=2.5, particleLifespan=4.5,
+    # (wide enough that the levels' different emitter places, x 384..1024, still cover the screen)
+    "confetti": dict(tex="confetti", blend=NORMAL, rate=130, duration=2.5, particleLifespan=4.5,
                      particleLifespanVariance=1.0, angle=270, angleVariance=25, speed=140, speedVariance=60,
-                     gravityy=-40, sourcePositionVariancex=560, sourcePositionVariancey=30, startParticleSize=26,
+                     gravityy=-40, sourcePositionVariancex=800, sourcePositionVariancey=30, startParticleSize=26,
                      startParticleSizeVariance=8, finishParticleSize=20, rotationStartVariance=180, rotationEnd=540,
                      rotationEndVariance=180, tangentialAccelVariance=30, **col("startColor", 0.6, 0.6, 0.6, 1),
                      **var("startColor", 0.4, 0.4, 0.4, 0), **col("finishColor", 0.6, 0.6, 0.6, 0.7),
@@ -144,14 +145,16 @@ PRESETS = {
                   startParticleSizeVariance=8, finishParticleSize=0, rotationEnd=270,
                   **col("startColor", 1, 0.8, 0.4, 1), **var("startColor", 0, 0.2, 0.4, 0),
                   **col("finishColor", 1, 0.4, 0.8, 0)),
-    # the clay dish breaking: orange shards flying apart and falling
-    "crack": dict(tex="shard", blend=NORMAL, count=28, duration=0.1, particleLifespan=0.9, particleLifespanVariance=0.2,
+    # the clay dish breaking: orange shards flying apart and falling. The level sets 50 particles,
+    # which makes the rate 50 / life: the 0.45 s emission then still gives about 25 shards.
+    "crack": dict(tex="shard", blend=NORMAL, count=28, duration=0.45, particleLifespan=0.9, particleLifespanVariance=0.2,
                   angleVariance=180, speed=230, speedVariance=80, gravityy=-550, startParticleSize=20,
                   startParticleSizeVariance=6, finishParticleSize=12, rotationStartVariance=180, rotationEnd=400,
                   rotationEndVariance=200, **col("startColor", 1, 0.6, 0.25, 1), **var("startColor", 0, 0.1, 0.05, 0),
                   **col("finishColor", 0.8, 0.4, 0.1, 0)),
-    # the gun's muzzle flash: a quick cone of bright sparks
-    "muzzle": dict(tex="dot", blend=ADD, count=10, duration=0.1, particleLifespan=0.25, particleLifespanVariance=0.05,
+    # the gun's muzzle flash: a quick cone of bright sparks (the level sets 10 particles: rate 10 / life
+    # over 0.2 s gives 9 sparks)
+    "muzzle": dict(tex="dot", blend=ADD, count=9, duration=0.2, particleLifespan=0.22, particleLifespanVariance=0.04,
                    angleVariance=22, speed=220, speedVariance=60, startParticleSize=40, startParticleSizeVariance=10,
                    finishParticleSize=6, **col("startColor", 1, 0.95, 0.6, 1), **col("finishColor", 1, 0.5, 0.1, 0)),
     "sparkle": dict(tex="star", blend=ADD, count=50, duration=0.6, particleLifespan=1.0, particleLifespanVariance=0.3,

@@ -5,6 +5,9 @@ import os
 import subprocess
 import tempfile
 
+# ImageMagick from Debian's imagemagick package, by its full path when it is there.
+CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
+
 import cairo
 
 import creatures  # noqa: F401  (registers butterfly, bee, boat, groundhog, rider drawings)
@@ -217,14 +220,14 @@ def render(e, out_dir):
         with tempfile.TemporaryDirectory() as tmp:
             tmp_png = os.path.join(tmp, "x.png")
             s.write_to_png(tmp_png)
-            subprocess.run(["convert", tmp_png, "-background", "white", "-alpha", "remove", "-quality", "85",
+            subprocess.run([CONVERT, tmp_png, "-background", "white", "-alpha", "remove", "-quality", "85",
                             "-strip", path], check=True)
     elif e.recipe == "sketch":
         # Colouring page: keep only the edges of the colour drawing, as dark lines on transparency.
         with tempfile.TemporaryDirectory() as tmp:
             tmp_png = os.path.join(tmp, "x.png")
             s.write_to_png(tmp_png)
-            subprocess.run(["convert", tmp_png, "-colorspace", "Gray", "-edge", "2", "-negate", "-threshold", "75%",
+            subprocess.run([CONVERT, tmp_png, "-colorspace", "Gray", "-edge", "2", "-negate", "-threshold", "75%",
                             "-morphology", "Erode", "Disk:2", "-transparent", "white", "-fill", "#2b2b2b",
                             "-opaque", "black", "-strip", "-define", "png:exclude-chunks=date,time",
                             "PNG32:" + path], check=True)
