@@ -1,6 +1,9 @@
 // A child's run through the menus, end to end on the generated asset pack: title -> level list -> swipe to
 // page 6 -> tap it (no scene yet) -> back key -> title.
 #include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <map>
 
 #include "game/menus/level_screen.h"
 #include "tests/menus/MenuSession.h"
@@ -48,6 +51,28 @@ TEST(ScriptedChild, TitleToPageSixAndBack) {
     // The tree of the title that came back holds the whole element table.
     const std::string path = s.dataDir() + "/title.json";
     ASSERT_TRUE(d.dump(path));
+    json_error_t error;
+    json_t* root = json_load_file(path.c_str(), 0, &error);
+    ASSERT_NE(root, nullptr) << error.text;
+    json_t* layer = json_array_get(json_object_get(root, "children"), 0);
+    EXPECT_STREQ(json_string_value(json_object_get(layer, "class")), "Main_screen");
+    std::map<std::string, int> classes, textures;
+    int animatedSkeletons = 0;
+    size_t i;
+    json_t* child;
+    json_array_foreach(json_object_get(layer, "children"), i, child) {
+        ++classes[json_string_value(json_object_get(child, "class"))];
+        if (json_t* tex = json_object_get(child, "texture"); json_is_string(tex))
+            ++textures[json_string_value(tex)];
+        if (json_is_string(json_array_get(json_object_get(child, "tracks"), 1))) ++animatedSkeletons;
+    }
+    json_decref(root);
+    EXPECT_EQ(classes["Sprite"], 10);  // sky, fire, four insects, three buttons, the title
+    EXPECT_EQ(classes["SkeletonNode"], 4);
+    EXPECT_EQ(classes["ParticleSystem"], 1);
+    EXPECT_EQ(animatedSkeletons, 4);
+    for (const char* tex : {"sky.png", "sound-on.png", "multy.png", "kids_english.png", "play.png"})
+        EXPECT_EQ(textures[tex], 1) << tex;
 }
 
 }  // namespace
