@@ -200,7 +200,41 @@ def body(ctx, w, h, L):
     ctx.restore()
 
 
-PART_SIZES = {}
+@obj("kid_head")
+def _kid_head(ctx, w, h, p):
+    """A whole head (face, ears, eyes, nose, smile, hair) for pictures that show a child."""
+    L = look(p.get("kid", "boy1"))
+    for s in (-1, 1):
+        ctx.save()
+        ctx.translate(w / 2 + s * w * 0.45 - w * 0.08, h * 0.45)
+        ear(ctx, w * 0.16, h * 0.22, L)
+        ctx.restore()
+    ctx.save()
+    ctx.translate(w * 0.08, h * 0.12)
+    face(ctx, w * 0.84, h * 0.84, L)
+    ctx.restore()
+    for s in (-1, 1):
+        ctx.save()
+        ctx.translate(w / 2 + s * w * 0.17 - w * 0.1, h * 0.42)
+        eye_white(ctx, w * 0.2, h * 0.16, L)
+        ctx.translate(w * 0.055, h * 0.03)
+        eyeball(ctx, w * 0.09, w * 0.09, L)
+        ctx.restore()
+    ctx.save()
+    ctx.translate(w * 0.44, h * 0.56)
+    nose(ctx, w * 0.12, h * 0.09, L)
+    ctx.restore()
+    ctx.save()
+    ctx.translate(w * 0.36, h * 0.66)
+    mouth(ctx, w * 0.28, h * 0.13, L, p.get("mood", "happy"))
+    ctx.restore()
+    ctx.save()
+    if L["style"] in ("pigtails", "ponytail"):
+        hair(ctx, w, h, L)
+    else:
+        ctx.translate(w * 0.06, 0)
+        hair(ctx, w * 0.88, h * 0.42, L)
+    ctx.restore()
 
 
 @obj("kid_part")

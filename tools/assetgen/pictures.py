@@ -76,26 +76,17 @@ def level_picture(ctx, w, h, p):
         for k, a in enumerate(("fox", "rabbit", "owl")):
             sub("animal", ctx, 40 + k * 125, 60 + (k % 2) * 30, 120, 130, q.with_(animal=a))
     elif n == 3:
-        sub("kid_part", ctx, 110, 40, 220, 220, q.with_(kid="boy1", part="face"))
-        sub("kid_part", ctx, 130, 20, 180, 90, q.with_(kid="boy1", part="hair"))
-        for x in (175, 250):
-            sub("kid_part", ctx, x - 20, 115, 40, 34, q.with_(kid="boy1", part="white"))
-            sub("kid_part", ctx, x - 9, 122, 18, 18, q.with_(kid="boy1", part="eyeball"))
-        sub("kid_part", ctx, 180, 190, 80, 36, q.with_(kid="boy1", part="mouth_happy"))
+        sub("kid_head", ctx, 110, 30, 230, 250, q.with_(kid="boy1"))
         ctx.save()
-        ctx.translate(255, 170)
-        ctx.rotate(-0.5)
+        ctx.translate(300, 190)
+        ctx.rotate(0.5)
         sub("bandaid", ctx, -50, -20, 100, 40, q)
         ctx.restore()
         sub("tool_panel", ctx, 330, 40, 80, 110, q)
     elif n == 4:
-        sub("kid_part", ctx, 120, 80, 200, 200, q.with_(kid="girl1", part="face"))
-        for x in (180, 260):
-            sub("kid_part", ctx, x - 18, 150, 36, 30, q.with_(kid="girl1", part="white"))
-            sub("kid_part", ctx, x - 8, 156, 16, 16, q.with_(kid="girl1", part="eyeball"))
-        sub("kid_part", ctx, 185, 215, 70, 32, q.with_(kid="girl1", part="mouth_happy"))
-        sub("hat", ctx, 110, 10, 220, 140, q.with_(n=3))
-        sub("face_paint", ctx, 120, 150, 200, 110, q.with_(n=1))
+        sub("kid_head", ctx, 110, 70, 220, 240, q.with_(kid="girl1"))
+        sub("face_paint", ctx, 120, 165, 200, 110, q.with_(n=1))
+        sub("hat", ctx, 120, 0, 200, 130, q.with_(n=3))
     elif n == 5:
         sub("dartboard", ctx, 100, 30, 240, 240, q)
         ctx.save()
@@ -162,8 +153,8 @@ def sketch_colour(ctx, w, h, p):
     n = int(p.num("n", 1))
     q = p.with_()
     if n == 1:
-        sub("tent", ctx, 330, 260, 420, 340, q.with_(color="#e57373"))
-        sub("tree", ctx, 760, 150, 220, 460, q)
+        sub("tent", ctx, 300, 260, 440, 350, q.with_(color="#e57373"))
+        sub("tree", ctx, 720, 200, 300, 420, q)
         sub("flag", ctx, 660, 170, 90, 140, q)
         ellipse(ctx, 260, 170, 60, 60)
         fill_stroke(ctx, rgb("#ffee58"), rgb("#000000"), 4)
@@ -175,8 +166,8 @@ def sketch_colour(ctx, w, h, p):
         sub("campfire", ctx, 360, 260, 320, 330, q.with_(frame=3))
         for k in range(5):
             sub("stone", ctx, 330 + k * 80, 560, 90, 70, q)
-        sub("kid_part", ctx, 120, 260, 200, 200, q.with_(kid="boy2", part="face"))
-        sub("kid_part", ctx, 760, 260, 200, 200, q.with_(kid="girl1", part="face"))
+        sub("kid_head", ctx, 100, 240, 220, 240, q.with_(kid="boy2"))
+        sub("kid_head", ctx, 740, 240, 220, 240, q.with_(kid="girl1"))
     elif n == 4:
         sub("boat", ctx, 300, 300, 460, 260, q)
         for k in range(3):

@@ -382,7 +382,7 @@ def _tentground(ctx, w, h, rnd, p):
 def _night(ctx, w, h, rnd, p):
     # Translucent night: the camp shows dimly through it when it is laid over a scene.
     ctx.rectangle(0, 0, w, h)
-    ctx.set_source(vgrad(0, h, (0.03, 0.05, 0.2, 0.9), (0.05, 0.1, 0.25, 0.72)))
+    ctx.set_source(vgrad(0, h, (0.03, 0.05, 0.2, 0.85), (0.05, 0.1, 0.25, 0.62)))
     ctx.fill()
     stars(ctx, w, h * 0.45, rnd, 70)
     ellipse(ctx, 860, 110, 46, 46)
