@@ -53,7 +53,8 @@ struct ActionManager::Impl {
     std::unordered_map<Node*, Entry*> index;      // entries not forgotten, by target
     bool updating = false;
     bool destroying = false;
-    int depth = 0;  // calls in progress
+    int depth = 0;       // calls in progress
+    bool dirty = false;  // something for the purge to do: dead slots, fresh slots, entries to drop
 
     /// Runs a change to the lists; the outermost change purges when it ends.
     template <class F>
@@ -95,7 +96,8 @@ struct ActionManager::Impl {
     }
 
     /// Marks every live action of the entry dead and returns them, for their stop hooks.
-    static std::vector<Action*> killAll(Entry& e) {
+    std::vector<Action*> killAll(Entry& e) {
+        dirty = true;
         std::vector<Action*> victims;
         for (Slot& s : e.slots) {
             if (!s.live) continue;
@@ -107,6 +109,8 @@ struct ActionManager::Impl {
 
     /// Erases dead slots and unused entries, then releases what they held.
     void purge() {
+        if (!dirty) return;
+        dirty = false;
         std::vector<Ref*> releases;
         for (auto& e : entries) {
             for (const Slot& s : e->slots)
@@ -169,6 +173,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         }
         action->retain();
         e->slots.push_back({action, true, impl_->updating});
+        impl_->dirty |= impl_->updating;  // the fresh mark is cleared by the purge
         action->startWithTarget(target);
     });
 }
@@ -178,6 +183,7 @@ void ActionManager::removeAction(Action* action) {
     impl_->change([&] {
         if (Slot* slot = impl_->findSlot(action)) {
             slot->live = false;
+            impl_->dirty = true;
             action->stop();
         }
     });
@@ -190,6 +196,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
         for (Slot& s : e->slots) {
             if (s.live && s.action->getTag() == tag) {
                 s.live = false;
+                impl_->dirty = true;
                 s.action->stop();
                 return;
             }
@@ -201,10 +208,14 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     impl_->change([&] {
         Entry* e = impl_->find(target);
         if (!e) return;
-        // The paused state goes with the entry: the next action on the target takes the caller's state.
-        impl_->index.erase(target);
-        e->forgotten = true;
-        for (Action* a : Impl::killAll(*e)) a->stop();
+        // A running node that is paused stays paused (as its timers do), so what it runs next waits too.
+        // Otherwise the paused state goes with the entry and the next action takes the caller's state; this
+        // is also the path of a node's cleanup and destructor, which must leave nothing behind.
+        if (!(e->paused && target->isRunning())) {
+            impl_->index.erase(target);
+            e->forgotten = true;
+        }
+        for (Action* a : impl_->killAll(*e)) a->stop();
     });
 }
 
@@ -213,7 +224,7 @@ void ActionManager::removeAllActions() {
         std::vector<Action*> victims;
         for (auto& e : impl_->entries) {
             if (e->forgotten) continue;
-            for (Action* a : Impl::killAll(*e)) victims.push_back(a);
+            for (Action* a : impl_->killAll(*e)) victims.push_back(a);
         }
         for (Action* a : victims) a->stop();
     });
@@ -239,7 +250,10 @@ void ActionManager::pauseTarget(Node* target) {
 
 void ActionManager::resumeTarget(Node* target) {
     impl_->change([&] {
-        if (Entry* e = impl_->find(target)) e->paused = false;
+        if (Entry* e = impl_->find(target)) {
+            e->paused = false;
+            impl_->dirty = true;  // an entry kept only for its pause can go
+        }
     });
 }
 
@@ -268,6 +282,7 @@ void ActionManager::update(float dt) {
                 // Index again: the step may have appended slots (moving the vector) or removed this one.
                 if (e->slots[j].live && action->isDone()) {
                     e->slots[j].live = false;
+                    impl_->dirty = true;
                     action->stop();
                 }
             }

@@ -48,13 +48,29 @@ TEST_F(ActionTest, PausingOneNodeHoldsOnlyItsActions) {
     EXPECT_EQ(a->getOpacity(), 0);
 }
 
-TEST_F(ActionTest, PausingANodeWithoutActionsStillHoldsTheNextOne) {
+// A paused node in the scene keeps its pause whether it had actions or had them all stopped, as its timers
+// do; a node that leaves the scene with cleanup forgets it.
+TEST_F(ActionTest, APausedNodeHoldsTheActionsItRunsNext) {
+    for (bool hadActions : {false, true}) {
+        SCOPED_TRACE(hadActions ? "actions stopped while paused" : "no actions when paused");
+        Node* n = addNode();
+        if (hadActions) n->runAction(MoveBy::create(1.0f, {100, 0}));
+        n->pauseSchedulerAndActions();
+        if (hadActions) n->stopAllActions();
+        n->runAction(MoveBy::create(0.1f, {5, 0}));
+        steps(10);
+        EXPECT_EQ(n->getPositionX(), 10);
+        n->resumeSchedulerAndActions();
+        steps(6);
+        EXPECT_EQ(n->getPositionX(), 15);
+    }
     Node* n = addNode();
     n->pauseSchedulerAndActions();
+    n->retain();
+    n->removeFromParent();
+    scene_->addChild(n);  // entering resumes it anyway
+    n->release();
     n->runAction(MoveBy::create(0.1f, {5, 0}));
-    steps(10);
-    EXPECT_EQ(n->getPositionX(), 10);
-    n->resumeSchedulerAndActions();
     steps(6);
     EXPECT_EQ(n->getPositionX(), 15);
 }
