@@ -14,34 +14,26 @@ float cubic(float p0, float p1, float p2, float p3, float s) {
     return r * r * r * p0 + 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s * p3;
 }
 
-float cubicSlope(float p0, float p1, float p2, float p3, float s) {
-    float r = 1 - s;
-    return 3 * r * r * (p1 - p0) + 6 * r * s * (p2 - p1) + 3 * s * s * (p3 - p2);
-}
-
-// The curve parameter s in [0, 1] where the Bezier's x reaches `x`. Exported curves have a monotonic x;
-// Newton converges in a few steps there, bisection catches anything else without leaving [0, 1].
+// The curve parameter s in [0, 1] where the Bezier's x reaches `x`. In polynomial form over the normalised
+// span, Newton steps converge in a few iterations on exported (monotonic) curves; a step that leaves the
+// bracket around the root bisects instead, so odd data still ends inside [0, 1].
 float solveBezierX(float p0, float p1, float p2, float p3, float x) {
     float span = p3 - p0;
     if (span == 0) return 1;
-    float s = std::clamp((x - p0) / span, 0.0f, 1.0f);
-    for (int i = 0; i < 8; ++i) {
-        float err = cubic(p0, p1, p2, p3, s) - x;
-        if (std::fabs(err) < 1e-6f * std::max(1.0f, std::fabs(span))) return s;
-        float slope = cubicSlope(p0, p1, p2, p3, s);
-        if (std::fabs(slope) < 1e-6f) break;
-        float next = s - err / slope;
-        if (next < 0 || next > 1) break;
-        s = next;
-    }
-    float lo = 0, hi = 1;
-    bool rising = span > 0;
-    for (int i = 0; i < 30; ++i) {
-        s = 0.5f * (lo + hi);
-        if ((cubic(p0, p1, p2, p3, s) < x) == rising)
+    float u = std::clamp((x - p0) / span, 0.0f, 1.0f);
+    float q1 = (p1 - p0) / span, q2 = (p2 - p0) / span;
+    float c = 3 * q1, b = 3 * (q2 - 2 * q1), a = 1 + 3 * (q1 - q2);
+    float lo = 0, hi = 1, s = u;
+    for (int i = 0; i < 24; ++i) {
+        float f = ((a * s + b) * s + c) * s - u;
+        if (std::fabs(f) < 1e-6f) break;
+        if (f < 0)
             lo = s;
         else
             hi = s;
+        float slope = (3 * a * s + 2 * b) * s + c;
+        float next = slope > 0 ? s - f / slope : -1;
+        s = next > lo && next < hi ? next : 0.5f * (lo + hi);
     }
     return s;
 }
@@ -125,26 +117,43 @@ int Timeline::keyIndex(float t) const {
 }
 
 float Timeline::valueAt(int j, float t) const {
+    float v[4];
+    values(t, v);
+    return v[j];
+}
+
+void Timeline::values(float t, float* out) const {
     const int n = keyCount();
-    int i = std::max(0, keyIndex(t));
+    const int i = std::max(0, keyIndex(t));
     const size_t vc = static_cast<size_t>(valueCount);
-    float v0 = values[static_cast<size_t>(i) * vc + static_cast<size_t>(j)];
-    if (i >= n - 1) return v0;  // at or after the last key: hold it
-    float v1 = values[static_cast<size_t>(i + 1) * vc + static_cast<size_t>(j)];
-    float t0 = times[static_cast<size_t>(i)], t1 = times[static_cast<size_t>(i + 1)];
+    const float* v0 = &keyValues[static_cast<size_t>(i) * vc];
     CurveType curve = curves[static_cast<size_t>(i)];
-    if (curve == CurveType::Stepped) return v0;
-    float dv = v1 - v0;
-    if (wrapRotation) dv = wrap180(dv);
-    if (t1 <= t0) return v0 + dv;
-    if (curve == CurveType::Linear) return v0 + dv * (t - t0) / (t1 - t0);
-    const float* c = &bezier[(static_cast<size_t>(i) * vc + static_cast<size_t>(j)) * 4];
-    if (absoluteCurves) {
-        float s = solveBezierX(t0, c[0], c[2], t1, t);
-        return cubic(v0, c[1], c[3], v0 + dv, s);
+    // At or after the last key the value holds; a stepped segment holds its first key.
+    if (i >= n - 1 || curve == CurveType::Stepped) {
+        for (size_t j = 0; j < vc; ++j) out[j] = v0[j];
+        return;
     }
-    float s = solveBezierX(0, c[0], c[2], 1, (t - t0) / (t1 - t0));
-    return v0 + dv * cubic(0, c[1], c[3], 1, s);
+    const float* v1 = v0 + vc;
+    float t0 = times[static_cast<size_t>(i)], t1 = times[static_cast<size_t>(i + 1)];
+    const float* c = &bezier[static_cast<size_t>(i) * vc * 4];
+    float s = -1, sx1 = 0, sx2 = 0;  // the last Bezier solve, reused while the x controls match
+    for (size_t j = 0; j < vc; ++j, c += 4) {
+        float dv = v1[j] - v0[j];
+        if (wrapRotation) dv = wrap180(dv);
+        if (t1 <= t0) {
+            out[j] = v0[j] + dv;
+        } else if (curve == CurveType::Linear) {
+            out[j] = v0[j] + dv * (t - t0) / (t1 - t0);
+        } else if (absoluteCurves) {
+            if (s < 0 || c[0] != sx1 || c[2] != sx2)
+                s = solveBezierX(t0, c[0], c[2], t1, t), sx1 = c[0], sx2 = c[2];
+            out[j] = cubic(v0[j], c[1], c[3], v0[j] + dv, s);
+        } else {
+            if (s < 0 || c[0] != sx1 || c[2] != sx2)
+                s = solveBezierX(0, c[0], c[2], 1, (t - t0) / (t1 - t0)), sx1 = c[0], sx2 = c[2];
+            out[j] = v0[j] + dv * cubic(0, c[1], c[3], 1, s);
+        }
+    }
 }
 
 void Timeline::resetToSetup(Skeleton& skeleton, uint8_t bits) const {
@@ -179,43 +188,45 @@ void Timeline::apply(Skeleton& skeleton, float t, bool setupBeforeFirstKey) cons
         if (setupBeforeFirstKey) resetToSetup(skeleton, propertyBits());
         return;
     }
+    float v[4] = {};
+    if (type != TimelineType::Attachment && type != TimelineType::DrawOrder) values(t, v);
     if (isBoneTimeline()) {
         Bone& bone = skeleton.getBones()[static_cast<size_t>(target)];
         const BoneData& d = bone.getData();
         switch (type) {
             case TimelineType::Rotate:
-                bone.rotation = d.rotation + valueAt(0, t);
+                bone.rotation = d.rotation + v[0];
                 break;
             case TimelineType::Translate:
-                bone.x = d.x + valueAt(0, t);
-                bone.y = d.y + valueAt(1, t);
+                bone.x = d.x + v[0];
+                bone.y = d.y + v[1];
                 break;
             case TimelineType::TranslateX:
-                bone.x = d.x + valueAt(0, t);
+                bone.x = d.x + v[0];
                 break;
             case TimelineType::TranslateY:
-                bone.y = d.y + valueAt(0, t);
+                bone.y = d.y + v[0];
                 break;
             // Scale keys multiply the setup scale; the others add to the setup value.
             case TimelineType::Scale:
-                bone.scaleX = d.scaleX * valueAt(0, t);
-                bone.scaleY = d.scaleY * valueAt(1, t);
+                bone.scaleX = d.scaleX * v[0];
+                bone.scaleY = d.scaleY * v[1];
                 break;
             case TimelineType::ScaleX:
-                bone.scaleX = d.scaleX * valueAt(0, t);
+                bone.scaleX = d.scaleX * v[0];
                 break;
             case TimelineType::ScaleY:
-                bone.scaleY = d.scaleY * valueAt(0, t);
+                bone.scaleY = d.scaleY * v[0];
                 break;
             case TimelineType::Shear:
-                bone.shearX = d.shearX + valueAt(0, t);
-                bone.shearY = d.shearY + valueAt(1, t);
+                bone.shearX = d.shearX + v[0];
+                bone.shearY = d.shearY + v[1];
                 break;
             case TimelineType::ShearX:
-                bone.shearX = d.shearX + valueAt(0, t);
+                bone.shearX = d.shearX + v[0];
                 break;
             case TimelineType::ShearY:
-                bone.shearY = d.shearY + valueAt(0, t);
+                bone.shearY = d.shearY + v[0];
                 break;
             default:
                 break;
@@ -236,15 +247,15 @@ void Timeline::apply(Skeleton& skeleton, float t, bool setupBeforeFirstKey) cons
                 break;
             }
             case TimelineType::Rgba:
-                slot.color = {valueAt(0, t), valueAt(1, t), valueAt(2, t), valueAt(3, t)};
+                slot.color = {v[0], v[1], v[2], v[3]};
                 break;
             case TimelineType::Rgb:
-                slot.color.r = valueAt(0, t);
-                slot.color.g = valueAt(1, t);
-                slot.color.b = valueAt(2, t);
+                slot.color.r = v[0];
+                slot.color.g = v[1];
+                slot.color.b = v[2];
                 break;
             case TimelineType::Alpha:
-                slot.color.a = valueAt(0, t);
+                slot.color.a = v[0];
                 break;
             default:
                 break;

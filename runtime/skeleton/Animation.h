@@ -67,7 +67,7 @@ struct Timeline {
     bool wrapRotation = false;
 
     std::vector<float> times;
-    std::vector<float> values;      // keys x valueCount
+    std::vector<float> keyValues;   // keys x valueCount
     std::vector<CurveType> curves;  // per key
     std::vector<float> bezier;      // keys x valueCount x (cx1, cy1, cx2, cy2); only Bezier keys are read
     std::vector<std::string> attachmentNames;  // attachment keys, per key ("" with hasAttachment 0 = hide)
@@ -83,6 +83,8 @@ struct Timeline {
     int keyIndex(float t) const;
     /// Value `j` of the timeline at time t >= the first key's time (interpolated per the key's curve).
     float valueAt(int j, float t) const;
+    /// All valueCount values at time t (out holds up to 4), sharing the key search and the curve solve.
+    void values(float t, float* out) const;
 
     /// Sets the timeline's properties on the skeleton for time t. Before the first key the properties take
     /// their setup values when `setupBeforeFirstKey`, else they are left alone.

@@ -16,6 +16,24 @@ float sinDeg(float d) {
 float atan2Deg(float y, float x) {
     return radToDeg(std::atan2(y, x));
 }
+
+// The local 2x2 matrix of rotation, shear and scale. cos(r + 90) = -sin(r) and sin(r + 90) = cos(r), so
+// without shear one sine/cosine pair serves both axes (this runs for every bone every frame).
+void localMatrix(float rotation, float shearX, float shearY, float scaleX, float scaleY, float& la, float& lb,
+                 float& lc, float& ld) {
+    float rx = degToRad(rotation + shearX);
+    float cx = std::cos(rx), sx = std::sin(rx);
+    float cy = cx, sy = sx;
+    if (shearY != shearX) {
+        float ry = degToRad(rotation + shearY);
+        cy = std::cos(ry);
+        sy = std::sin(ry);
+    }
+    la = cx * scaleX;
+    lc = sx * scaleX;
+    lb = -sy * scaleY;
+    ld = cy * scaleY;
+}
 }  // namespace
 
 void Bone::setToSetupPose() {
@@ -31,10 +49,12 @@ void Bone::setToSetupPose() {
 void Bone::updateWorldTransform(const Skeleton& skeleton) {
     const float sx = skeleton.scaleX, sy = skeleton.scaleY;
     if (!parent_) {
-        a = cosDeg(rotation + shearX) * scaleX * sx;
-        b = cosDeg(rotation + 90 + shearY) * scaleY * sx;
-        c = sinDeg(rotation + shearX) * scaleX * sy;
-        d = sinDeg(rotation + 90 + shearY) * scaleY * sy;
+        float la, lb, lc, ld;
+        localMatrix(rotation, shearX, shearY, scaleX, scaleY, la, lb, lc, ld);
+        a = la * sx;
+        b = lb * sx;
+        c = lc * sy;
+        d = ld * sy;
         worldX = x * sx + skeleton.x;
         worldY = y * sy + skeleton.y;
         return;
@@ -46,8 +66,8 @@ void Bone::updateWorldTransform(const Skeleton& skeleton) {
 
     switch (data_->transformMode) {
         case TransformMode::Normal: {
-            float la = cosDeg(rotation + shearX) * scaleX, lb = cosDeg(rotation + 90 + shearY) * scaleY;
-            float lc = sinDeg(rotation + shearX) * scaleX, ld = sinDeg(rotation + 90 + shearY) * scaleY;
+            float la, lb, lc, ld;
+            localMatrix(rotation, shearX, shearY, scaleX, scaleY, la, lb, lc, ld);
             a = pa * la + pb * lc;
             b = pa * lb + pb * ld;
             c = pc * la + pd * lc;
@@ -55,10 +75,7 @@ void Bone::updateWorldTransform(const Skeleton& skeleton) {
             return;  // the skeleton scale already came in through the parents
         }
         case TransformMode::OnlyTranslation: {
-            a = cosDeg(rotation + shearX) * scaleX;
-            b = cosDeg(rotation + 90 + shearY) * scaleY;
-            c = sinDeg(rotation + shearX) * scaleX;
-            d = sinDeg(rotation + 90 + shearY) * scaleY;
+            localMatrix(rotation, shearX, shearY, scaleX, scaleY, a, b, c, d);
             break;
         }
         case TransformMode::NoRotationOrReflection: {

@@ -567,19 +567,19 @@ bool Loader::readBoneTimeline(Animation& anim, int bone, const std::string& type
         if (pair) {
             float x, y;
             if (!number(k, "x", def, x, where) || !number(k, "y", def, y, where)) return false;
-            t.values.push_back(x);
-            t.values.push_back(y);
+            t.keyValues.push_back(x);
+            t.keyValues.push_back(y);
         } else {
             float v;
             bool hasValue = json_object_get(k, "value") != nullptr;
             if (!number(k, hasValue || t.type != TimelineType::Rotate ? "value" : "angle", def, v, where))
                 return false;
-            t.values.push_back(v);
+            t.keyValues.push_back(v);
         }
         if (!readCurve(t, k, i, where)) return false;
     }
     if (scaled && scale_ != 1) {
-        for (float& v : t.values) v *= scale_;
+        for (float& v : t.keyValues) v *= scale_;
         if (t.absoluteCurves)
             for (size_t q = 1; q < t.bezier.size(); q += 2) t.bezier[q] *= scale_;  // the cy values
     }
@@ -624,14 +624,14 @@ bool Loader::readSlotTimeline(Animation& anim, int slot, const std::string& type
         if (t.type == TimelineType::Alpha) {
             float a;
             if (!number(k, "value", 1, a, where)) return false;
-            t.values.push_back(a);
+            t.keyValues.push_back(a);
         } else {
             Color4F c;
             if (!color(k, colorKey, Color4F{}, c, where)) return false;
-            t.values.push_back(c.r);
-            t.values.push_back(c.g);
-            t.values.push_back(c.b);
-            if (t.valueCount == 4) t.values.push_back(c.a);
+            t.keyValues.push_back(c.r);
+            t.keyValues.push_back(c.g);
+            t.keyValues.push_back(c.b);
+            if (t.valueCount == 4) t.keyValues.push_back(c.a);
         }
         if (!readCurve(t, k, i, where)) return false;
     }
