@@ -163,6 +163,7 @@ int runDesktop(const Options& options, const std::string& assetsDir) {
 
     const long quitAfter = quitAfterFrames();
     long frames = 0;
+    double drawSeconds = 0;  // drawing and presenting, for the closing line
     FramePacer pacer;
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
@@ -205,6 +206,7 @@ int runDesktop(const Options& options, const std::string& assetsDir) {
             presenter.present(director);
             redraw = false;
             ++frames;
+            drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - before) * tick;
             if (quitAfter >= 0 && frames >= quitAfter) {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
@@ -221,8 +223,9 @@ int runDesktop(const Options& options, const std::string& assetsDir) {
 
     recorder.finish();
     shellHost->setMessageObserver(nullptr);
-    Log::debug(format("desktop: %ld frames, %llu steps", frames,
-                      static_cast<unsigned long long>(director.getFrameCount())));
+    Log::debug(format("desktop: %ld frames, %llu steps, %.2f ms a frame to draw and present", frames,
+                      static_cast<unsigned long long>(director.getFrameCount()),
+                      frames > 0 ? drawSeconds * 1000.0 / static_cast<double>(frames) : 0.0));
     return 0;
 }
 
