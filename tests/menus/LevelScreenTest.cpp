@@ -17,9 +17,11 @@ namespace {
 /// A level stand-in: a scene whose layer is named by its class, counting how often it was built.
 struct FakeLevel : cf::Layer {
     static inline int built = 0;
+    static inline int lastLevel = 0;
 };
-cf::Scene* makeFakeLevel() {
+cf::Scene* makeFakeLevel(int level) {
     ++FakeLevel::built;
+    FakeLevel::lastLevel = level;
     cf::Scene* scene = cf::Scene::create();
     auto* layer = new FakeLevel();
     layer->init();
@@ -32,7 +34,9 @@ cf::Scene* makeFakeLevel() {
 struct FakeLevels {
     FakeLevels() {
         FakeLevel::built = 0;
-        for (int n = 1; n <= level_screen::kLevelCount; ++n) level_screen::registerLevel(n, makeFakeLevel);
+        FakeLevel::lastLevel = 0;
+        for (int n = 1; n <= level_screen::kLevelCount; ++n)
+            level_screen::registerLevel(n, [n] { return makeFakeLevel(n); });
     }
     ~FakeLevels() {
         for (int n = 1; n <= level_screen::kLevelCount; ++n) level_screen::registerLevel(n, nullptr);
@@ -109,7 +113,7 @@ TEST(LevelSelection, FourThenSevenWithinASecondStartsSevenOnceWithOneFirework) {
     EXPECT_EQ(FakeLevel::built, 0) << "nothing before the first second";
     s.driver().wait(0.1);
     EXPECT_EQ(FakeLevel::built, 1);
-    EXPECT_EQ(screen->levelToStart, 7);
+    EXPECT_EQ(FakeLevel::lastLevel, 7);
     s.driver().wait(1.5);
     EXPECT_EQ(FakeLevel::built, 1) << "the second tap did not restart the timer";
     EXPECT_EQ(s.state().isScrollLayerFirstTime, 1);
@@ -155,7 +159,7 @@ TEST(LevelSelection, EveryLevelStartsWhateverTheStoredProgress) {
     for (cf::MenuItemImage* item : screen->levelItems) EXPECT_TRUE(item->isEnabled());
     screen->Level_Method(screen->levelItems[10]);
     s.driver().wait(1.1);
-    EXPECT_EQ(FakeLevel::built, 1);
+    EXPECT_EQ(FakeLevel::lastLevel, 11);
 }
 
 TEST(LevelSelection, BackPictureIsDeadOnceALevelWasTapped) {
@@ -195,8 +199,8 @@ TEST(LevelSelection, BackPictureReturnsToTheTitleWithASound) {
 
 TEST(LevelSelection, RegisteringOutsideTheStripIsRefused) {
     MenuSession s("level-register");
-    level_screen::registerLevel(0, makeFakeLevel);
-    level_screen::registerLevel(12, makeFakeLevel);
+    level_screen::registerLevel(0, [] { return makeFakeLevel(0); });
+    level_screen::registerLevel(12, [] { return makeFakeLevel(12); });
     EXPECT_FALSE(level_screen::hasLevel(0));
     EXPECT_FALSE(level_screen::hasLevel(12));
     EXPECT_TRUE(s.logged("no level 12 on the strip"));
