@@ -37,7 +37,8 @@ struct Entry {
     Node* target;
     bool paused = false;
     bool holdsTarget = false;  // the target is retained (while it has actions)
-    bool forgotten = false;    // out of the index; erased at the next purge
+    bool forgotten = false;    // out of the index; dropped by a later compaction
+    bool queued = false;       // on the purge list
     std::vector<Slot> slots;
 
     size_t liveCount() const {
@@ -53,8 +54,9 @@ struct ActionManager::Impl {
     std::unordered_map<Node*, Entry*> index;      // entries not forgotten, by target
     bool updating = false;
     bool destroying = false;
-    int depth = 0;       // calls in progress
-    bool dirty = false;  // something for the purge to do: dead slots, fresh slots, entries to drop
+    int depth = 0;                // calls in progress
+    std::vector<Entry*> toPurge;  // entries with dead or fresh slots, or that may be dropped
+    size_t forgottenCount = 0;    // forgotten entries still in `entries`
 
     /// Runs a change to the lists; the outermost change purges when it ends.
     template <class F>
@@ -63,6 +65,20 @@ struct ActionManager::Impl {
         ++depth;
         f();
         if (--depth == 0) purge();
+    }
+
+    /// Puts the entry on the purge list (once).
+    void touch(Entry* e) {
+        if (e->queued) return;
+        e->queued = true;
+        toPurge.push_back(e);
+    }
+
+    void forget(Entry* e) {
+        index.erase(e->target);
+        e->forgotten = true;
+        ++forgottenCount;
+        touch(e);
     }
 
     Entry* find(Node* target) const {
@@ -81,23 +97,33 @@ struct ActionManager::Impl {
         return raw;
     }
 
-    /// The live slot holding `action`, searching its target's entry first.
-    Slot* findSlot(Action* action) {
-        auto search = [&](Entry* e) -> Slot* {
-            if (!e || e->forgotten) return nullptr;
-            for (Slot& s : e->slots)
-                if (s.live && s.action == action) return &s;
-            return nullptr;
+    /// The entry with a live slot holding `action` (and the slot's index), its target's entry first.
+    Entry* findSlot(Action* action, size_t* slot) {
+        auto search = [&](Entry* e) -> bool {
+            if (!e || e->forgotten) return false;
+            for (size_t i = 0; i < e->slots.size(); ++i) {
+                if (e->slots[i].live && e->slots[i].action == action) {
+                    if (slot) *slot = i;
+                    return true;
+                }
+            }
+            return false;
         };
-        if (Slot* s = search(find(action->getOriginalTarget()))) return s;
+        if (Entry* e = find(action->getOriginalTarget()); search(e)) return e;
         for (auto& e : entries)
-            if (Slot* s = search(e.get())) return s;
+            if (search(e.get())) return e.get();
         return nullptr;
+    }
+
+    /// Marks a slot dead (its action's stop hook is the caller's business).
+    void kill(Entry* e, size_t slot) {
+        e->slots[slot].live = false;
+        touch(e);
     }
 
     /// Marks every live action of the entry dead and returns them, for their stop hooks.
     std::vector<Action*> killAll(Entry& e) {
-        dirty = true;
+        touch(&e);
         std::vector<Action*> victims;
         for (Slot& s : e.slots) {
             if (!s.live) continue;
@@ -107,12 +133,15 @@ struct ActionManager::Impl {
         return victims;
     }
 
-    /// Erases dead slots and unused entries, then releases what they held.
+    /// Erases dead slots and unused entries, then releases what they held. Works through the purge list
+    /// only, so stopping one node's actions costs the same in a big scene as in a small one.
     void purge() {
-        if (!dirty) return;
-        dirty = false;
+        if (toPurge.empty()) return;
+        std::vector<Entry*> list;
+        list.swap(toPurge);
         std::vector<Ref*> releases;
-        for (auto& e : entries) {
+        for (Entry* e : list) {
+            e->queued = false;
             for (const Slot& s : e->slots)
                 if (!s.live) releases.push_back(s.action);
             std::erase_if(e->slots, [](const Slot& s) { return !s.live; });
@@ -122,12 +151,16 @@ struct ActionManager::Impl {
                 releases.push_back(e->target);  // after its actions: their destructors may look at it
             }
             // An entry without actions stays only to remember that its target is paused.
-            if (!e->forgotten && e->slots.empty() && !e->paused) {
-                index.erase(e->target);
-                e->forgotten = true;
-            }
+            if (!e->forgotten && e->slots.empty() && !e->paused) forget(e);
         }
-        std::erase_if(entries, [](const auto& e) { return e->forgotten; });
+        // Forgetting above may have queued entries again; they are clean now.
+        for (Entry* e : toPurge) e->queued = false;
+        toPurge.clear();
+        // Dropping forgotten entries scans the whole list, so wait until they are half of it.
+        if (forgottenCount > 16 && forgottenCount * 2 > entries.size()) {
+            std::erase_if(entries, [](const auto& e) { return e->forgotten; });
+            forgottenCount = 0;
+        }
         for (Ref* r : releases) r->release();
     }
 };
@@ -156,7 +189,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     impl_->change([&] {
-        if (action->getTarget() && impl_->findSlot(action)) {
+        if (action->getTarget() && impl_->findSlot(action, nullptr)) {
             Log::error("ActionManager::addAction: the action is already running; ignored");
             return;
         }
@@ -173,7 +206,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         }
         action->retain();
         e->slots.push_back({action, true, impl_->updating});
-        impl_->dirty |= impl_->updating;  // the fresh mark is cleared by the purge
+        if (impl_->updating) impl_->touch(e);  // the purge clears the fresh mark
         action->startWithTarget(target);
     });
 }
@@ -181,9 +214,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     impl_->change([&] {
-        if (Slot* slot = impl_->findSlot(action)) {
-            slot->live = false;
-            impl_->dirty = true;
+        size_t slot = 0;
+        if (Entry* e = impl_->findSlot(action, &slot)) {
+            impl_->kill(e, slot);
             action->stop();
         }
     });
@@ -193,11 +226,11 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     impl_->change([&] {
         Entry* e = impl_->find(target);
         if (!e) return;
-        for (Slot& s : e->slots) {
-            if (s.live && s.action->getTag() == tag) {
-                s.live = false;
-                impl_->dirty = true;
-                s.action->stop();
+        for (size_t i = 0; i < e->slots.size(); ++i) {
+            if (e->slots[i].live && e->slots[i].action->getTag() == tag) {
+                Action* a = e->slots[i].action;
+                impl_->kill(e, i);
+                a->stop();
                 return;
             }
         }
@@ -211,10 +244,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         // A running node that is paused stays paused (as its timers do), so what it runs next waits too.
         // Otherwise the paused state goes with the entry and the next action takes the caller's state; this
         // is also the path of a node's cleanup and destructor, which must leave nothing behind.
-        if (!(e->paused && target->isRunning())) {
-            impl_->index.erase(target);
-            e->forgotten = true;
-        }
+        if (!(e->paused && target->isRunning())) impl_->forget(e);
         for (Action* a : impl_->killAll(*e)) a->stop();
     });
 }
@@ -252,7 +282,7 @@ void ActionManager::resumeTarget(Node* target) {
     impl_->change([&] {
         if (Entry* e = impl_->find(target)) {
             e->paused = false;
-            impl_->dirty = true;  // an entry kept only for its pause can go
+            impl_->touch(e);  // an entry kept only for its pause can go
         }
     });
 }
@@ -281,8 +311,7 @@ void ActionManager::update(float dt) {
                 action->step(dt);
                 // Index again: the step may have appended slots (moving the vector) or removed this one.
                 if (e->slots[j].live && action->isDone()) {
-                    e->slots[j].live = false;
-                    impl_->dirty = true;
+                    impl_->kill(e, j);
                     action->stop();
                 }
             }

@@ -294,3 +294,40 @@ TEST(ActionManagerLifetime, DestroyingTheDirectorReleasesNodesOnlyItsManagerHold
 
 }  // namespace
 }  // namespace cf::test
+
+namespace cf::test {
+namespace {
+
+// Many targets coming and going (the manager drops forgotten entries in batches): every node still ends
+// exactly where its own last action puts it.
+TEST_F(ActionTest, ManyTargetsStoppedAndRestartedKeepTheirOwnActions) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 60; ++i) {
+        nodes.push_back(addNode());
+        nodes.back()->runAction(MoveBy::create(1.0f, {100, 0}));
+    }
+    // Each step a callback stops the actions of one more node and gives it a short move instead; every
+    // third of them leaves the scene altogether.
+    int next = 0;
+    Node* driver = addNode();
+    driver->runAction(Repeat::create(Sequence::create(CallFunc::create([&] {
+                                                          Node* n = nodes[static_cast<size_t>(next++)];
+                                                          n->stopAllActions();
+                                                          n->runAction(MoveBy::create(0.05f, {0, 1}));
+                                                          if (next % 3 == 0) n->removeFromParent();
+                                                      }),
+                                                      DelayTime::create(kStep)),
+                                     30));
+    steps(90);
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        Node* n = nodes[static_cast<size_t>(i)];
+        if (i < 30 && (i + 1) % 3 == 0) continue;  // removed: freed with the pool
+        EXPECT_NEAR(n->getPositionX(), i < 30 ? 10 + 100.0f * (i + 1) / 60 : 110, 2);
+        EXPECT_EQ(n->getPositionY(), i < 30 ? 21 : 20);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace cf::test
