@@ -7,6 +7,15 @@
 
 namespace cf {
 
+namespace {
+// Files are remembered by where they were found, so a changed search path (another pack) never hands out
+// data of a file with the same name elsewhere. A file found nowhere is remembered by its name.
+std::string cacheKey(FileUtils& files, const std::string& name) {
+    std::string path = files.exists(name) ? files.fullPathForName(name) : "";
+    return path.empty() ? name : path;
+}
+}  // namespace
+
 SkeletonDataCache& SkeletonDataCache::shared() {
     static SkeletonDataCache cache;
     return cache;
@@ -19,7 +28,8 @@ void SkeletonDataCache::clear() {
 
 std::shared_ptr<const Atlas> SkeletonDataCache::loadAtlas(FileUtils& files, TextureCache* textures,
                                                           const std::string& atlasName) {
-    auto it = atlases_.find(atlasName);
+    const std::string key = cacheKey(files, atlasName);
+    auto it = atlases_.find(key);
     if (it != atlases_.end()) return it->second;
     std::shared_ptr<const Atlas> atlas;
     std::string text;
@@ -45,14 +55,14 @@ std::shared_ptr<const Atlas> SkeletonDataCache::loadAtlas(FileUtils& files, Text
             atlas = nullptr;
         }
     }
-    atlases_[atlasName] = atlas;
+    atlases_[key] = atlas;
     return atlas;
 }
 
 std::shared_ptr<const SkeletonData> SkeletonDataCache::load(FileUtils& files, TextureCache* textures,
                                                             const std::string& jsonName,
                                                             const std::string& atlasName, float scale) {
-    auto key = std::make_tuple(jsonName, atlasName, scale);
+    auto key = std::make_tuple(cacheKey(files, jsonName), cacheKey(files, atlasName), scale);
     auto it = skeletons_.find(key);
     if (it != skeletons_.end()) return it->second;
     std::shared_ptr<SkeletonData> data;

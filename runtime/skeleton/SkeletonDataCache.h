@@ -1,4 +1,5 @@
-// Loaded skeletons and atlases by file name, so every node built from the same files shares one copy.
+// Loaded skeletons and atlases by file (name as found on the search path), so every node built from the
+// same files shares one copy.
 // A file that cannot be loaded is logged once (file name and reason) and remembered as unloadable.
 #pragma once
 

@@ -518,7 +518,9 @@ bool Loader::readCurve(Timeline& t, const json_t* key, size_t index, const std::
         for (size_t q = 0; q < 4; ++q) {
             const json_t* v = json_array_get(c, normalized ? q : j * 4 + q);
             if (!json_is_number(v)) return fail(where + ": curve holds " + typeName(v));
-            out[j * 4 + q] = static_cast<float>(json_number_value(v));
+            double d = json_number_value(v);
+            if (!std::isfinite(d) || std::fabs(d) > 1e9) return fail(where + ": curve value out of range");
+            out[j * 4 + q] = static_cast<float>(d);
         }
     }
     t.curves[index] = CurveType::Bezier;

@@ -16,6 +16,12 @@ uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+bool finite8(const float* v) {
+    for (int i = 0; i < 8; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
 // Textures are premultiplied, so every slot blend is expressed for premultiplied sources.
 BlendFunc blendFor(SlotBlend blend) {
     switch (blend) {
@@ -192,6 +198,7 @@ Rect SkeletonNode::localBounds() const {
         const auto& region = static_cast<const RegionAttachment&>(*a);
         if (region.color.a <= 0) continue;
         region.computeWorldVertices(slot->getBone(), v);
+        if (!finite8(v)) continue;
         for (int i = 0; i < 8; i += 2) {
             if (!any) {
                 minX = maxX = v[i];
@@ -242,6 +249,8 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& world) {
         float green = sk.g * slot->color.g * region.color.g * nodeG;
         float blue = sk.b * slot->color.b * region.color.b * nodeB;
         region.computeWorldVertices(slot->getBone(), v);
+        // Extreme data (huge scales down a long chain) can overflow; such a quad is not drawable.
+        if (!finite8(v)) continue;
         const float* uv = region.getUVs();
         QuadDraw q;
         q.texture = r->page->texture.get();
@@ -265,7 +274,7 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& world) {
 void SkeletonNode::drawBones(Renderer& renderer, const AffineTransform& world) const {
     // Each bone as a thin red bar along its x axis, its origin as a small blue square.
     for (const Bone& bone : skeleton_->getBones()) {
-        if (!bone.active) continue;
+        if (!bone.active || !std::isfinite(bone.a + bone.c + bone.worldX + bone.worldY)) continue;
         float len = std::max(bone.getData().length, 4.0f);
         const float half = 1.0f;
         Vec2 axis{bone.a, bone.c};

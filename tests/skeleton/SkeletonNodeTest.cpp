@@ -76,6 +76,21 @@ TEST_F(NodeTest, NodesOfTheSameFilesShareTheirData) {
     EXPECT_EQ(torso->getRegion()->page->texture.get(), director.getTextureCache().find("rig.png"));
 }
 
+TEST_F(NodeTest, FilesOfTheSameNameElsewhereAreLoadedAfresh) {
+    const SkeletonData* first = rig()->getSkeletonData();
+    // Another folder with a rig.json of its own (one bone more) searched first.
+    std::string other = dir_ + "/other";
+    std::filesystem::create_directory(other);
+    std::string json = test::kRig38;
+    json.replace(json.find(R"({"name": "root"})"), 16, R"({"name": "root"}, {"name": "extra"})");
+    std::ofstream(other + "/rig.json") << json;
+    director.getFileUtils().setSearchPaths({other, dir_});
+    SkeletonNode* again = rig();
+    EXPECT_NE(again->getSkeletonData(), first);
+    EXPECT_TRUE(again->findBone("extra"));
+    EXPECT_EQ(SkeletonDataCache::shared().size(), 2u);
+}
+
 TEST_F(NodeTest, DrawsRegionsInSlotOrderWithSlotAndNodeColour) {
     SkeletonNode* node = rig();
     node->setPosition(100, 50);
