@@ -32,7 +32,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // 1. The director already draws into the frame the host gave it (HostEntry set its size).
     // 2-3. Before a design resolution is set the window size is the device frame in pixels.
-    applyScreenClass(classifyFrame(director_.getWinSize()), state);
+    cf::Size frame = director_.getWinSize();
+    applyScreenClass(classifyFrame(frame), state);
+    cf::Log::debug(cf::format("app: frame %gx%g isIphone=%d isIphone5=%d isIphone6=%d I5_Width=%d I5_Height=%d",
+                              frame.width, frame.height, state.isIphone, state.isIphone5, state.isIphone6,
+                              state.I5_Width, state.I5_Height));
 
     // 4. One design space for every device; the phone flags only steer layout tweaks.
     director_.setDesignResolution(kDesignSize, cf::ResolutionPolicy::ExactFit);
