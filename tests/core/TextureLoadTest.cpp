@@ -1,0 +1,178 @@
+// Pictures by asset name: a missing or broken file gives an empty sprite and one log line per name, the
+// texture cache loads a file once, and clearing the cache leaves the pictures nodes show alone.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CoreFixture.h"
+#include "LogCapture.h"
+#include "RecordingLayer.h"
+#include "RecordingRenderer.h"
+#include "runtime/render/Image.h"
+#include "runtime/render/TextureCache.h"
+#include "runtime/scene/Menu.h"
+#include "runtime/scene/Sprite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextureLoadTest : public cftest::DirectorFixture {
+  protected:
+    TextureLoadTest() {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');  // parameterised names carry a slash
+        dir = fs::temp_directory_path() / ("cf_core_textures_" + std::to_string(getpid()) + "_" + test);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        director.getFileUtils().setSearchPaths({dir.string()});
+
+        // 3 x 2: the first pixel is half-transparent red, the rest opaque green.
+        cf::Image image;
+        image.width = 3;
+        image.height = 2;
+        for (int i = 0; i < 6; ++i) {
+            const uint8_t px[4] = {uint8_t(i ? 0 : 255), uint8_t(i ? 255 : 0), 0, uint8_t(i ? 255 : 128)};
+            image.rgba.insert(image.rgba.end(), px, px + 4);
+        }
+        EXPECT_TRUE(image.savePng((dir / "good.png").string()));
+        std::string good = readAll(dir / "good.png");
+        write("garbage.png", "this is not a picture at all");
+        write("empty.png", "");
+        write("truncated.png", good.substr(0, good.size() / 2));
+    }
+    ~TextureLoadTest() override { fs::remove_all(dir); }
+
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    static std::string readAll(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    cf::TextureCache& cache() { return director.getTextureCache(); }
+    fs::path dir;
+};
+
+class BadImageTest : public TextureLoadTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadImageTest, GivesAnEmptySpriteAndOneLogLinePerName) {
+    const std::string name = GetParam();
+    cftest::LogCapture logs;
+    cf::Scene* scene = startScene();
+    for (int i = 0; i < 3; ++i) {
+        cf::Sprite* s = cf::Sprite::create(name);
+        s->setPosition(100, 100);
+        scene->addChild(s);
+        EXPECT_EQ(s->getContentSize(), cf::Size(0, 0));
+        EXPECT_EQ(s->getTexture(), nullptr);
+        EXPECT_EQ(s->boundingBox().size, cf::Size(0, 0));
+    }
+    cf::Sprite* part = cf::Sprite::create(name, cf::Rect(0, 0, 2, 2));
+    scene->addChild(part);
+    EXPECT_EQ(part->getContentSize(), cf::Size(0, 0));
+    cf::Sprite* later = cf::Sprite::create("good.png");
+    later->setTexture(name);
+    EXPECT_EQ(later->getContentSize(), cf::Size(0, 0));
+    EXPECT_EQ(cache().addImage(name), nullptr);
+
+    EXPECT_EQ(logs.errorsMentioning(name), 1u);
+    EXPECT_EQ(cache().find(name), nullptr);
+    steps(3);
+    cftest::RecordingRenderer renderer;
+    director.drawScene(renderer);
+    EXPECT_TRUE(renderer.quads.empty()) << "an empty sprite draws nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadImageTest,
+                         ::testing::Values("missing.png", "garbage.png", "empty.png", "truncated.png",
+                                           "sub/dir/missing.png"));
+
+TEST_F(TextureLoadTest, DifferentBadNamesAreEachLoggedOnce) {
+    cftest::LogCapture logs;
+    for (int round = 0; round < 2; ++round)
+        for (const char* name : {"a.png", "b.png", "garbage.png"}) cf::Sprite::create(name);
+    EXPECT_EQ(logs.errors.size(), 3u);
+    EXPECT_EQ(logs.errorsMentioning("a.png"), 1u);
+    EXPECT_EQ(logs.errorsMentioning("b.png"), 1u);
+    EXPECT_EQ(logs.errorsMentioning("garbage.png"), 1u);
+}
+
+TEST_F(TextureLoadTest, ButtonWithMissingPicturesCannotBePressedAndNothingBreaks) {
+    cftest::LogCapture logs;
+    cftest::EventLog log;
+    cf::Scene* scene = startScene();
+    scene->addChild(cftest::RecordingLayer::create("below", &log));
+    int pressed = 0;
+    cf::MenuItemImage* item = cf::MenuItemImage::create("nobutton.png", "nobutton_down.png",
+                                                        "nobutton_off.png", [&](cf::Node*) { ++pressed; });
+    item->setPosition(0, 0);
+    scene->addChild(cf::Menu::create({item}));
+    tap({512 + 20, 384 + 20});
+    item->setEnabled(false);
+    item->setEnabled(true);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(log, (cftest::EventLog{"below:Began:0", "below:Ended:0"}));
+    EXPECT_EQ(item->getContentSize(), cf::Size(0, 0));
+    EXPECT_EQ(logs.errors.size(), 3u);
+    cftest::RecordingRenderer renderer;
+    director.drawScene(renderer);
+    EXPECT_TRUE(renderer.quads.empty());
+}
+
+TEST_F(TextureLoadTest, LoadsAFileOncePremultiplied) {
+    cf::Texture* first = cache().addImage("good.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getWidth(), 3);
+    EXPECT_EQ(first->getHeight(), 2);
+    EXPECT_EQ(first->getName(), "good.png");
+    const uint8_t* px = first->pixels();
+    EXPECT_EQ((cf::Color4B{px[0], px[1], px[2], px[3]}), (cf::Color4B{128, 0, 0, 128}));
+    EXPECT_EQ((cf::Color4B{px[4], px[5], px[6], px[7]}), (cf::Color4B{0, 255, 0, 255}));
+
+    // Gone from disk: the cache still has it, so it was not read again.
+    fs::remove(dir / "good.png");
+    EXPECT_EQ(cache().addImage("good.png"), first);
+    cf::Sprite* a = cf::Sprite::create("good.png");
+    cf::Sprite* b = cf::Sprite::create("good.png");
+    EXPECT_EQ(a->getTexture(), first);
+    EXPECT_EQ(b->getTexture(), first);
+    EXPECT_EQ(a->getContentSize(), cf::Size(3, 2));
+    EXPECT_EQ(cache().size(), 1u);
+}
+
+TEST_F(TextureLoadTest, ClearingTheCacheLeavesASpritesPictureAlone) {
+    cf::Scene* scene = startScene();
+    cf::Sprite* sprite = cf::Sprite::create("good.png");
+    sprite->setPosition(200, 200);
+    scene->addChild(sprite);
+    steps(2);  // the factory's autorelease is gone: only the sprite and the cache hold the texture
+    cf::Texture* shown = sprite->getTexture();
+    ASSERT_NE(shown, nullptr);
+
+    cache().removeAllTextures();
+    steps(2);
+    EXPECT_EQ(cache().size(), 0u);
+    EXPECT_EQ(sprite->getTexture(), shown);
+    cftest::RecordingRenderer renderer;
+    director.drawScene(renderer);
+    ASSERT_EQ(renderer.quads.size(), 1u);
+    ASSERT_EQ(renderer.quads[0].texture, shown);
+    // Reading the pixels of the texture after the clear: ASan reports it if the clear freed them.
+    EXPECT_EQ(renderer.quads[0].texture->pixels()[3], 128);
+    EXPECT_EQ(renderer.quads[0].texture->getWidth(), 3);
+
+    // A new request loads the file again.
+    cf::Texture* again = cache().addImage("good.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, shown);
+    EXPECT_EQ(cache().size(), 1u);
+}
+
+}  // namespace
