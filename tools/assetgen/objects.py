@@ -585,6 +585,13 @@ def animal_face(ctx, cx, cy, r, kind):
     col, light = (rgb(x) for x in ANIMALS[kind])
     dark = shade(col, 0.5)
     # Ears / extras behind the head.
+    if kind == "squirrel":
+        # The bushy tail curling up behind the head tells a squirrel from a fox.
+        ctx.move_to(cx + r * 0.5, cy + r * 0.9)
+        ctx.curve_to(cx + r * 1.9, cy + r * 0.8, cx + r * 1.7, cy - r * 1.6, cx + r * 0.9, cy - r * 1.3)
+        ctx.curve_to(cx + r * 1.3, cy - r * 0.6, cx + r * 1.0, cy + r * 0.2, cx + r * 0.5, cy + r * 0.4)
+        ctx.close_path()
+        fill_stroke(ctx, shade(col, 1.15), dark, 4)
     if kind in ("fox", "squirrel", "raccoon"):
         for s in (-1, 1):
             poly(ctx, [(cx + s * r * 0.85, cy - r * 0.2), (cx + s * r * 0.75, cy - r * 1.25), (cx + s * r * 0.2, cy - r * 0.8)])
@@ -661,8 +668,8 @@ def animal_face(ctx, cx, cy, r, kind):
 @obj("animal")
 def _animal(ctx, w, h, p):
     kind = p.get("animal", "fox")
-    r = min(w, h) * 0.32
-    animal_face(ctx, w / 2, h * 0.58, r, kind)
+    r = min(w, h) * (0.27 if kind == "squirrel" else 0.32)
+    animal_face(ctx, w / 2 - (r * 0.35 if kind == "squirrel" else 0), h * 0.58, r, kind)
 
 
 @obj("animal_card")
