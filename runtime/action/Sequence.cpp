@@ -64,7 +64,8 @@ void Sequence::updateAt(double t) {
     const size_t n = actions_.size();
     // t = 1 means the end whatever the float duration rounded to.
     const double now = t >= 1 ? ends_.back() : t * getExactDuration();
-    auto finished = [&](size_t i) { return now + kTimeEpsilon >= ends_[i]; };
+    // Leading instant actions (ending at 0) count as finished even while a back ease dips below 0.
+    auto finished = [&](size_t i) { return ends_[i] <= 0 || now + kTimeEpsilon >= ends_[i]; };
     auto startOf = [&](size_t i) { return i == 0 ? 0.0 : ends_[i - 1]; };
 
     // Backwards (only under an ease that goes back): rewind the running action and go back to the one

@@ -115,6 +115,39 @@ TEST_F(ActionTest, EaseAroundASequenceEasesTheWholeSequence) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
+// Eases that go below 0 or back and forth around a sequence: leading callbacks still run at once, every
+// child started is stopped, and the sequence still ends on its last end value.
+TEST_F(ActionTest, EasesThatGoBackAroundASequenceStayConsistent) {
+    const struct {
+        const char* name;
+        std::function<ActionEase*(ActionInterval*)> wrap;
+    } cases[] = {
+        {"BackIn", [](ActionInterval* a) { return EaseBackIn::create(a); }},
+        {"BackInOut", [](ActionInterval* a) { return EaseBackInOut::create(a); }},
+        {"BounceIn", [](ActionInterval* a) { return EaseBounceIn::create(a); }},
+        {"BounceOut", [](ActionInterval* a) { return EaseBounceOut::create(a); }},
+        {"BounceInOut", [](ActionInterval* a) { return EaseBounceInOut::create(a); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        ProbeLog& probe = newLog();
+        int calls = 0;
+        // Boundaries at 0.1 and 0.9 of the time: the bounces cross them both ways.
+        n->runAction(
+            c.wrap(Sequence::create(CallFunc::create([&] { ++calls; }), MoveTo::create(0.1f, {50, 50}),
+                                    Probe::create(0.8f, &probe), MoveTo::create(0.1f, {-5, 7}))));
+        steps(1);
+        EXPECT_EQ(calls, 1);
+        steps(59);
+        EXPECT_EQ(n->getPosition(), Vec2(-5, 7));
+        EXPECT_EQ(calls, 1);
+        EXPECT_GE(probe.starts, 1);
+        EXPECT_EQ(probe.starts, probe.stops);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    }
+}
+
 TEST(EaseCurves, ReversedEasesMirrorTheirCurve) {
     const struct {
         EaseKind kind;
