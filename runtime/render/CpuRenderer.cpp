@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/render/CpuKernels.h"
 #include "runtime/render/Texture.h"
 
 #if defined(__SSE2__)
@@ -126,7 +127,7 @@ inline __m128i mul4(__m128i a, __m128i b) {
 
 /// Blends n source pixels over dst with source-over; skips transparent and copies opaque groups.
 void overSpan(uint32_t* dst, const uint32_t* src, int n) {
-    int i = 0;
+    int i = kernels::haveAvx2() ? kernels::overSpanAvx2(dst, src, n) : 0;
 #ifdef CF_SSE2
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4) {
@@ -158,7 +159,7 @@ void overSolid(uint32_t* dst, uint32_t color, int n) {
         return;
     }
     if (color == 0) return;
-    int i = 0;
+    int i = kernels::haveAvx2() ? kernels::overSolidAvx2(dst, color, n) : 0;
 #ifdef CF_SSE2
     // The colour's alpha is fixed: the factor and the source are constants, 8 pixels per round.
     const __m128i zero = _mm_setzero_si128();
@@ -186,7 +187,7 @@ void overSolid(uint32_t* dst, uint32_t color, int n) {
 }
 
 void modulateSpan(uint32_t* p, int n, uint32_t color) {
-    int i = 0;
+    int i = kernels::haveAvx2() ? kernels::modulateAvx2(p, n, color) : 0;
 #ifdef CF_SSE2
     __m128i c = _mm_set1_epi32(static_cast<int>(color));
     for (; i + 4 <= n; i += 4) {
@@ -263,11 +264,11 @@ inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, u
 
 /// Vertical mix of two texture rows into out[0..n).
 void lerpRows(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, int n) {
-    int i = 0;
     if (fy == 0) {
         std::memcpy(out, r0, static_cast<size_t>(n) * 4);
         return;
     }
+    int i = kernels::haveAvx2() ? kernels::lerpRowsAvx2(r0, r1, fy, out, n) : 0;
 #ifdef CF_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i w1 = _mm_set1_epi16(static_cast<short>(fy));
@@ -298,7 +299,7 @@ void lerpRows(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, 
 /// out[i] = mix of rows[idx[i]] and rows[idx[i] + 1] with the 16-bit weights w[8i..8i+7]
 /// ((256 - fx) x4, fx x4).
 void lerpColumns(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n) {
-    int i = 0;
+    int i = kernels::haveAvx2() ? kernels::lerpColumnsAvx2(rows, idx, w, out, n) : 0;
 #ifdef CF_SSE2
     const __m128i zero = _mm_setzero_si128();
     auto pairOf = [&](int k) {
@@ -464,24 +465,42 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
         sp = &s;
     }
 
+    // Edge setup once per polygon: each edge bounds the span from the left, from the right, or (horizontal)
+    // keeps or drops whole rows.
+    struct EdgeEq {
+        double ax, ay, dxdy;
+        int kind;  // +1 left bound, -1 right bound, 0 horizontal
+        double c0, c1;  // horizontal: inside when c0 * (yc - ay) > 0, or == 0 and c1 > 0
+    };
+    EdgeEq edges[4];
+    for (int i = 0; i < n; ++i) {
+        const Vec2& a = pts[i];
+        const Vec2& b = pts[(i + 1) % n];
+        double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
+        // Inside: orient * (ex*(py-ay) - ey*(px-ax)) > 0; linear in px with slope -orient*ey.
+        double slope = -orient * ey;
+        EdgeEq& e = edges[i];
+        e.ax = a.x;
+        e.ay = a.y;
+        e.kind = slope > 0 ? 1 : (slope < 0 ? -1 : 0);
+        e.dxdy = ey != 0 ? ex / ey : 0;
+        // A horizontal edge at the low-y side of the polygon is inclusive.
+        e.c0 = orient * ex;
+        e.c1 = -orient * ex;
+    }
     for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5;
         double L = -1e30, R = 1e30;
         bool empty = false;
-        for (int i = 0; i < n && !empty; ++i) {
-            const Vec2& a = pts[i];
-            const Vec2& b = pts[(i + 1) % n];
-            double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
-            // Inside: orient * (ex*(py-ay) - ey*(px-ax)) > 0; linear in px with slope -orient*ey.
-            double slope = -orient * ey;
-            double c = orient * ex * (yc - a.y);
-            if (slope == 0) {
-                // Horizontal edge: the edge at the low-y side of the polygon is inclusive.
-                if (c < 0 || (c == 0 && orient * ex < 0)) empty = true;
+        for (int i = 0; i < n; ++i) {
+            const EdgeEq& e = edges[i];
+            if (e.kind == 0) {
+                double c = e.c0 * (yc - e.ay);
+                if (c < 0 || (c == 0 && e.c1 > 0)) empty = true;
                 continue;
             }
-            double xcross = a.x + ex * (yc - a.y) / ey;
-            if (slope > 0)
+            double xcross = e.ax + (yc - e.ay) * e.dxdy;
+            if (e.kind > 0)
                 L = std::max(L, xcross);
             else
                 R = std::min(R, xcross);

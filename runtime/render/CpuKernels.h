@@ -1,0 +1,25 @@
+// Pixel kernels of the CPU rasterizer that have wide (AVX2) versions, chosen at run time when the
+// processor has them. Each handles a prefix of the span (a multiple of its width) and returns how many
+// pixels it did; the caller finishes the rest with the portable code. Internal to the renderer.
+#pragma once
+
+#include <cstdint>
+
+namespace cf::kernels {
+
+/// True when the AVX2 kernels may run on this processor.
+bool haveAvx2();
+
+/// Premultiplied source-over of src onto dst.
+int overSpanAvx2(uint32_t* dst, const uint32_t* src, int n);
+/// Source-over of one premultiplied colour.
+int overSolidAvx2(uint32_t* dst, uint32_t color, int n);
+/// Channel-wise p * color / 255.
+int modulateAvx2(uint32_t* p, int n, uint32_t color);
+/// out = r0 * (256 - fy) + r1 * fy, >> 8, per channel (fy 1..255).
+int lerpRowsAvx2(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, int n);
+
+/// out[i] = mix of rows[idx[i]] and rows[idx[i] + 1] with 16-bit weights w[8i..8i+7] ((256 - fx) x4, fx x4).
+int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n);
+
+}  // namespace cf::kernels

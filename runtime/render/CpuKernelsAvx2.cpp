@@ -1,0 +1,138 @@
+// AVX2 versions of the hot pixel kernels (this file alone is compiled for AVX2; nothing here runs unless
+// haveAvx2() said yes). Results are bit-identical to the SSE2 and scalar paths.
+#include "runtime/render/CpuKernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+namespace cf::kernels {
+
+bool haveAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+namespace {
+inline __m256i div255(__m256i t) { return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); }
+
+inline __m256i over8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i c128 = _mm256_set1_epi16(128);
+    const __m256i alphaIdx = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                              6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i alo = _mm256_shuffle_epi8(slo, alphaIdx), ahi = _mm256_shuffle_epi8(shi, alphaIdx);
+    __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    dlo = div255(_mm256_add_epi16(_mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)), c128));
+    dhi = div255(_mm256_add_epi16(_mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)), c128));
+    return _mm256_adds_epu8(_mm256_packus_epi16(dlo, dhi), s);
+}
+}  // namespace
+
+int overSpanAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i a = _mm256_and_si256(s, alphaMask);
+        if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask))) == 0xFFFFFFFFu) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) continue;
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), over8(s, d));
+    }
+    return i;
+}
+
+int overSolidAvx2(uint32_t* dst, uint32_t color, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s = _mm256_set1_epi32(static_cast<int>(color));
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - (color >> 24)));
+    const __m256i c128 = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv), c128));
+        __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv), c128));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+    }
+    return i;
+}
+
+int modulateAvx2(uint32_t* p, int n, uint32_t color) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
+    const __m256i c128 = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), c), c128));
+        __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), c), c128));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+int lerpRowsAvx2(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i w0 = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const __m256i c128 = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + i * 4));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + i * 4));
+        __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), w0),
+                                                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w1)),
+                                      c128);
+        __m256i hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), w0),
+                                                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w1)),
+                                      c128);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+    }
+    return i;
+}
+
+int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c128 = _mm256_set1_epi16(128);
+    // Lane 0 works on pixels i..i+3, lane 1 on i+4..i+7, so the per-lane packs come out in order.
+    auto pairOf = [&](int k) {
+        __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + idx[k]));
+        __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + idx[k + 4]));
+        __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        __m256i wk = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * k))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * (k + 4))), 1);
+        return _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), wk);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i a = pairOf(i), b = pairOf(i + 1), c = pairOf(i + 2), d = pairOf(i + 3);
+        __m256i ab = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+        __m256i cd = _mm256_add_epi16(_mm256_unpacklo_epi64(c, d), _mm256_unpackhi_epi64(c, d));
+        ab = _mm256_srli_epi16(_mm256_add_epi16(ab, c128), 8);
+        cd = _mm256_srli_epi16(_mm256_add_epi16(cd, c128), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(ab, cd));
+    }
+    return i;
+}
+
+}  // namespace cf::kernels
+
+#else
+
+namespace cf::kernels {
+bool haveAvx2() { return false; }
+int overSpanAvx2(uint32_t*, const uint32_t*, int) { return 0; }
+int overSolidAvx2(uint32_t*, uint32_t, int) { return 0; }
+int modulateAvx2(uint32_t*, int, uint32_t) { return 0; }
+int lerpRowsAvx2(const uint8_t*, const uint8_t*, uint32_t, uint32_t*, int) { return 0; }
+int lerpColumnsAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int) { return 0; }
+}  // namespace cf::kernels
+
+#endif
