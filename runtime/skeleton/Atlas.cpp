@@ -203,7 +203,7 @@ std::shared_ptr<Atlas> Atlas::parse(const std::string& text, std::string& error,
     }
     finishRegion(draft);
     for (auto& p : atlas->pages_) {
-        if (loader) p->texture = loader(p->name);
+        if (loader) p->texture = loader(*p);
         // The real image size wins over the size line: texture coordinates must match the pixels drawn.
         if (p->texture) {
             p->width = p->texture->getWidth();

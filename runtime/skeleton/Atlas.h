@@ -39,8 +39,9 @@ struct AtlasRegion {
 
 class Atlas {
   public:
-    /// Returns the texture for a page image name, or nullptr. Called once per page while parsing.
-    using TextureLoader = std::function<RefPtr<Texture>(const std::string& pageName)>;
+    /// Returns the texture for a page (its image name and flags are read), or nullptr. Called once per
+    /// page after the whole text is parsed.
+    using TextureLoader = std::function<RefPtr<Texture>(const AtlasPage& page)>;
 
     /// Parses atlas text. On failure returns nullptr and sets `error` to the reason (with the line number).
     /// Page images are requested through `loader` (may be empty: pages then have no texture).

@@ -1,7 +1,10 @@
 #include "runtime/skeleton/SkeletonDataCache.h"
 
+#include <algorithm>
+
 #include "runtime/base/Log.h"
 #include "runtime/files/FileUtils.h"
+#include "runtime/render/Image.h"
 #include "runtime/render/TextureCache.h"
 #include "runtime/skeleton/SkeletonJson.h"
 
@@ -13,6 +16,28 @@ namespace {
 std::string cacheKey(FileUtils& files, const std::string& name) {
     std::string path = files.exists(name) ? files.fullPathForName(name) : "";
     return path.empty() ? name : path;
+}
+
+// Textures premultiply what they are given, so a page stored premultiplied is first turned back into
+// straight alpha (else its colours would be multiplied by alpha twice and edges darken).
+Texture* loadPremultiplied(FileUtils& files, TextureCache& textures, const std::string& name) {
+    if (Texture* t = textures.find(name)) return t;
+    std::string bytes, error;
+    if (!files.readAsset(name, bytes)) return nullptr;
+    Image image;
+    if (!Image::decode(bytes, image, error)) {
+        files.reportBadAsset(name, error);
+        return nullptr;
+    }
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        unsigned a = image.rgba[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (size_t c = 0; c < 3; ++c)
+            image.rgba[i + c] = static_cast<uint8_t>(std::min(255u, (image.rgba[i + c] * 255u + a / 2) / a));
+    }
+    Texture* t = Texture::createWithImage(image, name);
+    textures.addTexture(name, t);
+    return t;
 }
 }  // namespace
 
@@ -40,12 +65,13 @@ std::shared_ptr<const Atlas> SkeletonDataCache::loadAtlas(FileUtils& files, Text
         size_t slash = atlasName.rfind('/');
         std::string dir = slash == std::string::npos ? "" : atlasName.substr(0, slash + 1);
         std::string error;
-        atlas = Atlas::parse(text, error, [&](const std::string& page) -> RefPtr<Texture> {
+        atlas = Atlas::parse(text, error, [&](const AtlasPage& page) -> RefPtr<Texture> {
             if (!textures) return nullptr;
-            Texture* t = textures->addImage(dir + page);
+            Texture* t = page.premultiplied ? loadPremultiplied(files, *textures, dir + page.name)
+                                            : textures->addImage(dir + page.name);
             if (!t)
                 Log::error(
-                    format("atlas %s: page image %s cannot be loaded", atlasName.c_str(), page.c_str()));
+                    format("atlas %s: page image %s cannot be loaded", atlasName.c_str(), page.name.c_str()));
             return t;
         });
         if (!atlas)

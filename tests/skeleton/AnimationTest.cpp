@@ -92,6 +92,19 @@ TEST(Animation, AbsoluteBezierCurvesOf4x) {
     EXPECT_NEAR(end.y, 20, kEps);
 }
 
+TEST(Animation, The37LayoutSkinsObjectAndNormalisedCurveArrays) {
+    // 3.7: skins keyed by name, curves as 4 normalised numbers, and (older still) inheritance switches.
+    Posed rig(R"({"skeleton": {"spine": "3.7.94"},
+      "bones": [{"name": "root"}, {"name": "body", "parent": "root", "rotation": 90, "inheritRotation": false}],
+      "slots": [{"name": "torso", "bone": "body", "attachment": "torso"}],
+      "skins": {"default": {"torso": {"torso": {"width": 40, "height": 20}}}},
+      "animations": {"ease": {"bones": {"body": {"rotate": [{"time": 0, "angle": 0, "curve": [0.25, 0, 0.75, 1]},
+                                                          {"time": 1, "angle": 100}]}}}}})");
+    EXPECT_EQ(rig.data->bones[1].transformMode, TransformMode::NoRotationOrReflection);
+    ASSERT_TRUE(rig.skeleton->findSlot("torso")->getAttachment());
+    EXPECT_NEAR(rig.at("ease", 0.25f).findBone("body")->rotation, 90 + 100 * kEaseAtQuarter, kEps);
+}
+
 TEST(Animation, SlotColourAndAttachmentKeys) {
     Posed rig(test::kRig38);
     Slot& torso = *rig.skeleton->findSlot("torso");

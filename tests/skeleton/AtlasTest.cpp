@@ -119,9 +119,10 @@ TEST(Atlas, SeveralPagesHeaderLinesAndTextureSize) {
         "b.png\n  size: 64, 64\n  pma: true\nblue\n  bounds: 16, 16, 16, 16\n  weird: 1, 2\n";
     std::vector<std::string> asked;
     std::string error;
-    auto atlas = Atlas::parse(text, error, [&](const std::string& page) -> RefPtr<Texture> {
-        asked.push_back(page);
-        if (page != "b.png") return nullptr;
+    auto atlas = Atlas::parse(text, error, [&](const AtlasPage& page) -> RefPtr<Texture> {
+        asked.push_back(page.name);
+        if (page.name != "b.png") return nullptr;
+        EXPECT_TRUE(page.premultiplied) << "page flags are read before the picture is asked for";
         RefPtr<Texture> t(Texture::createEmpty(128, 32));
         return t;
     });

@@ -7,6 +7,7 @@
 
 #include "SkeletonFixtures.h"
 #include "runtime/base/Ref.h"
+#include "runtime/render/Image.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/scene/Director.h"
 #include "runtime/skeleton/SkeletonDataCache.h"
@@ -247,6 +248,28 @@ TEST_F(NodeTest, ImageFilesInSlots) {
     EXPECT_EQ(node->findSlot("torso")->getAttachment()->getName(), "torso");
     EXPECT_FLOAT_EQ(
         static_cast<const RegionAttachment*>(node->findSlot("torso")->getAttachment().get())->width, 40);
+}
+
+TEST_F(NodeTest, PremultipliedPagesAreNotPremultipliedTwice) {
+    // Half-transparent red stored premultiplied is (128, 0, 0, 128); drawn as is, not as (64, 0, 0, 128).
+    Image image;
+    image.width = 2;
+    image.height = 1;
+    image.rgba = {128, 0, 0, 128, 255, 255, 255, 255};
+    ASSERT_TRUE(image.savePng(dir_ + "/pma.png"));
+    write("pma.atlas", "pma.png\n  size: 2, 1\n  pma: true\nr\n  bounds: 0, 0, 2, 1\n");
+    write("pma.json",
+          R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "r"}],
+        "skins": [{"name": "default", "attachments": {"s": {"r": {"width": 2, "height": 1}}}}]})");
+    SkeletonNode* node = SkeletonNode::createWithFile("pma.json", "pma.atlas");
+    ASSERT_TRUE(node->hasSkeleton());
+    const auto* r = static_cast<const RegionAttachment*>(node->findSlot("s")->getAttachment().get());
+    const Texture* t = r->getRegion()->page->texture.get();
+    ASSERT_TRUE(t);
+    const uint8_t* px = t->pixels();
+    EXPECT_NEAR(px[0], 128, 1);
+    EXPECT_EQ(px[3], 128);
+    EXPECT_EQ(px[4], 255);
 }
 
 TEST_F(NodeTest, AnEmptyNodeDoesNothing) {
