@@ -353,7 +353,7 @@ PAINT = ["hearts", "stars", "butterfly", "whiskers", "flowers", "rainbow", "tige
 def face_paint(ctx, w, h, style):
     """Marks on both cheeks (the overlay is centred on the face, cheeks at +-30 % of the width)."""
     for s in (-1, 1):
-        cx, cy = w / 2 + s * w * 0.3, h * 0.55
+        cx, cy = w / 2 + s * w * 0.3, h * 0.8  # the cheeks, about 50 units below the eyes
         if style == "hearts":
             ctx.move_to(cx, cy + 14)
             ctx.curve_to(cx - 26, cy - 6, cx - 10, cy - 24, cx, cy - 8)

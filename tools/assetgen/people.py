@@ -24,13 +24,24 @@ def look(kid):
             "rim": shade(rgb(skin), 0.62), "girl": kid.startswith("girl")}
 
 
-def face(ctx, w, h, L):
+def face(ctx, w, h, L, holes=()):
+    """holes: eye sockets (dx, dy, rx, ry) from the centre, y up, cut out of the face so that the eye
+    whites and eyeballs drawn behind it show through and stay inside their sockets when they move."""
     ellipse(ctx, w / 2, h / 2, w / 2 - 4, h / 2 - 4)
     fill_stroke(ctx, vgrad(0, h, shade(L["skin"], 1.05), shade(L["skin"], 0.95)), L["rim"], 5)
     for s in (-1, 1):
         ellipse(ctx, w / 2 + s * w * 0.3, h * 0.66, w * 0.09, h * 0.06)
         set_col(ctx, (1, 0.45, 0.45, 0.35))
         ctx.fill()
+    for dx, dy, rx, ry in holes:
+        ellipse(ctx, w / 2 + dx, h / 2 - dy, rx + 2.5, ry + 2.5)
+        set_col(ctx, (0.3, 0.2, 0.15, 1))
+        ctx.fill()
+        ctx.save()
+        ctx.set_operator(0)  # CLEAR: a transparent socket
+        ellipse(ctx, w / 2 + dx, h / 2 - dy, rx, ry)
+        ctx.fill()
+        ctx.restore()
 
 
 def ear(ctx, w, h, L):
@@ -244,7 +255,11 @@ def _kid_part(ctx, w, h, p):
     L = look(p.get("kid"))
     part = p.get("part")
     if part == "face":
-        face(ctx, w, h, L)
+        holes = []
+        for spec in p.get("holes", "").split(","):
+            if spec.strip():
+                holes.append(tuple(float(v) for v in spec.split(":")))
+        face(ctx, w, h, L, holes)
     elif part == "ear":
         ear(ctx, w, h, L)
     elif part == "white":
