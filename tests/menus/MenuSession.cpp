@@ -38,7 +38,7 @@ Event parse(const std::string& line) {
 
 }  // namespace
 
-MenuSession::MenuSession(const std::string& name, const std::string& keepDir) {
+MenuSession::MenuSession(const std::string& name, const std::string& keepDir, const std::string& assetsDir) {
     if (keepDir.empty()) {
         auto dir = std::filesystem::temp_directory_path() /
                    ("campfire-menus-" + name + "-" + std::to_string(::getpid()));
@@ -53,7 +53,7 @@ MenuSession::MenuSession(const std::string& name, const std::string& keepDir) {
     options.seedGiven = true;
     options.seed = 7;
     registerMenuScenes();
-    session_ = std::make_unique<cf::HeadlessSession>(options, CAMPFIRE_TEST_PACK_DIR);
+    session_ = std::make_unique<cf::HeadlessSession>(options, assetsDir);
 }
 
 void MenuSession::launch(double seconds) {

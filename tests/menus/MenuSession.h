@@ -26,7 +26,9 @@ struct Event {
 class MenuSession {
   public:
     /// A fresh data directory per session; the store starts empty unless `keepDir` names one to reuse.
-    explicit MenuSession(const std::string& name, const std::string& keepDir = "");
+    /// Assets come from the generated pack unless `assetsDir` names another folder.
+    explicit MenuSession(const std::string& name, const std::string& keepDir = "",
+                         const std::string& assetsDir = CAMPFIRE_TEST_PACK_DIR);
 
     cf::HeadlessSession& headless() { return *session_; }
     cf::HeadlessDriver& driver() { return session_->driver(); }

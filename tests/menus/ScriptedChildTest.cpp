@@ -5,7 +5,14 @@
 
 #include <map>
 
+#include <filesystem>
+
+#include "game/menus/LanguageSelection.h"
+#include "game/menus/Main_screen.h"
+#include "game/menus/QimMultiLanguageString.h"
+#include "game/menus/ScrollLayer.h"
 #include "game/menus/level_screen.h"
+#include "runtime/scene/Menu.h"
 #include "tests/menus/MenuSession.h"
 
 using menus_test::Event;
@@ -73,6 +80,37 @@ TEST(ScriptedChild, TitleToPageSixAndBack) {
     EXPECT_EQ(animatedSkeletons, 4);
     for (const char* tex : {"sky.png", "sound-on.png", "multy.png", "kids_english.png", "play.png"})
         EXPECT_EQ(textures[tex], 1) << tex;
+}
+
+TEST(ScriptedChild, WithoutAnyAssetsTheMenusStillRun) {
+    // Every picture, skeleton, particle file and the string table missing: the screens come up empty,
+    // the logic goes on, nothing crashes.
+    const auto empty = std::filesystem::temp_directory_path() / "campfire-menus-no-assets";
+    std::filesystem::create_directories(empty);
+    MenuSession s("no-assets", "", empty.string());
+    s.launch(2.0);
+    auto* title = s.layer<Main_screen>();
+    ASSERT_NE(title, nullptr);
+    title->randomExpresson_girl1Blue();
+    title->randomExpresson_girl2Yellow();
+    title->randomExpresson_boy();
+    title->sound_action();
+    title->goTolevelScreen();
+    s.driver().wait(4.0);
+    auto* list = s.layer<level_screen>();
+    ASSERT_NE(list, nullptr);
+    s.driver().drag(800, 387, 400, 387, 0.2);
+    s.driver().wait(0.5);
+    EXPECT_EQ(list->scrollLayer->currentPage, 2);
+    list->Level_Method(list->levelItems[1]);
+    s.driver().wait(1.2);
+    s.director().getRunningScene()->addChild(LanguageSelection::create());
+    s.driver().step();
+    EXPECT_EQ(QimMultiLanguageString("Ready"), "Ready");
+    s.driver().back();
+    s.driver().wait(0.5);
+    EXPECT_NE(s.layer<Main_screen>(), nullptr);
+    EXPECT_TRUE(s.logged("missing file: sky.png"));
 }
 
 }  // namespace
