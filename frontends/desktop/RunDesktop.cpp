@@ -49,7 +49,7 @@ struct SdlWindow {
         SDL_Quit();
     }
     bool open(int width, int height) {
-        // The window should not switch off the desktop compositor, nor keep the screen saver away.
+        // A windowed game has no reason to switch off the desktop compositor.
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
