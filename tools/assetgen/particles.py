@@ -1,4 +1,4 @@
-"""Particle files (XML property lists of the common particle-designer keys).
+"""Particle files (XML property lists with the usual particle-emitter keys).
 
 Each file names a preset; the preset gives the look. The texture is referenced by file name
 (a picture of the pack, made from the same drawing) and embedded as gzip + base64 PNG, so

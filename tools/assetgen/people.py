@@ -256,9 +256,9 @@ def _kid_part(ctx, w, h, p):
     part = p.get("part")
     if part == "face":
         holes = []
-        for spec in p.get("holes", "").split(","):
-            if spec.strip():
-                holes.append(tuple(float(v) for v in spec.split(":")))
+        for hole in p.get("holes", "").split(","):
+            if hole.strip():
+                holes.append(tuple(float(v) for v in hole.split(":")))
         face(ctx, w, h, L, holes)
     elif part == "ear":
         ear(ctx, w, h, L)

@@ -15,7 +15,7 @@ import cairo
 import creatures as cr
 import people
 
-SPINE_VERSION = "3.8.99"
+FORMAT_VERSION = "3.8.99"  # written to skeleton.spine: readers pick the 3.8 rules by it
 
 
 class Rig:
@@ -39,9 +39,9 @@ class Rig:
     def slot(self, name, bone, setup, attachments, color=None):
         """attachments: {key: (region, world x, world y)} or (region, x, y, rotation)."""
         att = {}
-        for key, spec in attachments.items():
-            region, x, y = spec[:3]
-            rot = spec[3] if len(spec) > 3 else 0
+        for key, where in attachments.items():
+            region, x, y = where[:3]
+            rot = where[3] if len(where) > 3 else 0
             w, h, _ = self.regions[region]
             att[key] = (region, x, y, w, h, rot)
         self.slots.append({"name": name, "bone": bone, "attachment": setup, "color": color, "attachments": att})
@@ -93,7 +93,7 @@ class Rig:
                     miny, maxy = min(miny, y - h / 2), max(maxy, y + h / 2)
             skin[s["name"]] = entries
         return {
-            "skeleton": {"hash": "campfire-%s" % self.name, "spine": SPINE_VERSION, "x": round(minx, 2),
+            "skeleton": {"hash": "campfire-%s" % self.name, "spine": FORMAT_VERSION, "x": round(minx, 2),
                          "y": round(miny, 2), "width": round(maxx - minx, 2), "height": round(maxy - miny, 2),
                          "images": "./images/"},
             "bones": bones,
