@@ -13,14 +13,16 @@ bool haveAvx2() {
 }
 
 namespace {
-inline __m256i div255(__m256i t) { return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); }
+inline __m256i div255(__m256i t) {
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
 
 inline __m256i over8(__m256i s, __m256i d) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i c128 = _mm256_set1_epi16(128);
-    const __m256i alphaIdx = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
-                                              6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alphaIdx = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+                                              7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
     __m256i alo = _mm256_shuffle_epi8(slo, alphaIdx), ahi = _mm256_shuffle_epi8(shi, alphaIdx);
     __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
@@ -57,7 +59,8 @@ int overSolidAvx2(uint32_t* dst, uint32_t color, int n) {
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv), c128));
         __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv), c128));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
     }
     return i;
 }
@@ -127,12 +130,24 @@ int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uin
 #else
 
 namespace cf::kernels {
-bool haveAvx2() { return false; }
-int overSpanAvx2(uint32_t*, const uint32_t*, int) { return 0; }
-int overSolidAvx2(uint32_t*, uint32_t, int) { return 0; }
-int modulateAvx2(uint32_t*, int, uint32_t) { return 0; }
-int lerpRowsAvx2(const uint8_t*, const uint8_t*, uint32_t, uint32_t*, int) { return 0; }
-int lerpColumnsAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int) { return 0; }
+bool haveAvx2() {
+    return false;
+}
+int overSpanAvx2(uint32_t*, const uint32_t*, int) {
+    return 0;
+}
+int overSolidAvx2(uint32_t*, uint32_t, int) {
+    return 0;
+}
+int modulateAvx2(uint32_t*, int, uint32_t) {
+    return 0;
+}
+int lerpRowsAvx2(const uint8_t*, const uint8_t*, uint32_t, uint32_t*, int) {
+    return 0;
+}
+int lerpColumnsAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int) {
+    return 0;
+}
 }  // namespace cf::kernels
 
 #endif

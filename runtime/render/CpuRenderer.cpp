@@ -242,21 +242,22 @@ inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, u
     __m128i bot = _mm_unpacklo_epi8(
         _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c01)), _mm_cvtsi32_si128(static_cast<int>(c11))),
         zero);
-    // Each 32-bit lane now holds one channel: a*(256-fx) + b*fx, 0..65280.
-    __m128i t = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(top, wx), _mm_set1_epi32(128)), 8);
-    __m128i b = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(bot, wx), _mm_set1_epi32(128)), 8);
+    // Each 32-bit lane now holds one channel: a*(256-fx) + b*fx, 0..65280. Halved, the pair of rows fits
+    // signed 16 bits for the vertical step, so only one rounding happens at the end.
+    __m128i t = _mm_srli_epi32(_mm_madd_epi16(top, wx), 1);
+    __m128i b = _mm_srli_epi32(_mm_madd_epi16(bot, wx), 1);
     __m128i tb = _mm_or_si128(t, _mm_slli_epi32(b, 16));  // (top, bottom) pairs per channel
     __m128i wy = _mm_set1_epi32(static_cast<int>((fy << 16) | (256 - fy)));
-    __m128i v = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(tb, wy), _mm_set1_epi32(128)), 8);
+    __m128i v = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(tb, wy), _mm_set1_epi32(1 << 14)), 15);
     v = _mm_packs_epi32(v, v);
     v = _mm_packus_epi16(v, v);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
 #else
     uint32_t out = 0;
     for (int c = 0; c < 4; ++c) {
-        uint32_t t = (channel(c00, c) * (256 - fx) + channel(c10, c) * fx + 128) >> 8;
-        uint32_t b = (channel(c01, c) * (256 - fx) + channel(c11, c) * fx + 128) >> 8;
-        out |= ((t * (256 - fy) + b * fy + 128) >> 8) << (8 * c);
+        uint32_t t = (channel(c00, c) * (256 - fx) + channel(c10, c) * fx) >> 1;
+        uint32_t b = (channel(c01, c) * (256 - fx) + channel(c11, c) * fx) >> 1;
+        out |= ((t * (256 - fy) + b * fy + (1u << 14)) >> 15) << (8 * c);
     }
     return out;
 #endif
@@ -469,7 +470,7 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
     // keeps or drops whole rows.
     struct EdgeEq {
         double ax, ay, dxdy;
-        int kind;  // +1 left bound, -1 right bound, 0 horizontal
+        int kind;       // +1 left bound, -1 right bound, 0 horizontal
         double c0, c1;  // horizontal: inside when c0 * (yc - ay) > 0, or == 0 and c1 > 0
     };
     EdgeEq edges[4];
@@ -565,8 +566,9 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
     } else {
         // Bilinear: sample centres sit at half texels.
         double sb = sc - 0.5, tb = tc - 0.5;
-        int64_t sf = static_cast<int64_t>(std::llround(sb * 65536.0));
-        int64_t tf = static_cast<int64_t>(std::llround(tb * 65536.0));
+        // +128: positions round to the nearest 1/256 texel, so the 8-bit weights are rounded, not cut.
+        int64_t sf = static_cast<int64_t>(std::llround(sb * 65536.0)) + 128;
+        int64_t tf = static_cast<int64_t>(std::llround(tb * 65536.0)) + 128;
         int64_t dsf = static_cast<int64_t>(std::llround(s->sx * 65536.0));
         int64_t dtf = static_cast<int64_t>(std::llround(s->tx * 65536.0));
         if (rowConstant) {
@@ -579,7 +581,7 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 hi = static_cast<int>(std::max(sf, sLast) >> 16) + 1;
             lo = clampi(lo, 0, W - 1);
             hi = clampi(hi, 0, W - 1);
-            bool aligned = dsf == 65536 && (sf & 0xFFFF) == 0;
+            bool aligned = dsf == 65536 && ((sf >> 8) & 0xFF) == 0;
             int sx0 = static_cast<int>(sf >> 16);
             if (aligned && fy == 0 && sx0 >= 0 && sx0 + n <= W && s->white) {
                 // Texel-exact copy (unscaled, pixel-aligned sprites).
@@ -629,14 +631,22 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 int xi = static_cast<int>(sf >> 16), yi = static_cast<int>(tf >> 16);
                 uint32_t fx = static_cast<uint32_t>((sf >> 8) & 0xFF);
                 uint32_t fy = static_cast<uint32_t>((tf >> 8) & 0xFF);
+                sf += dsf;
+                tf += dtf;
+                if (static_cast<unsigned>(xi) < static_cast<unsigned>(W - 1) &&
+                    static_cast<unsigned>(yi) < static_cast<unsigned>(H - 1)) {
+                    // Inside: all four texels exist, no clamping.
+                    const uint8_t* ra = texels + yi * rowBytes + xi * 4;
+                    buf[i] = bilerp(load32(ra), load32(ra + 4), load32(ra + rowBytes),
+                                    load32(ra + rowBytes + 4), fx, fy);
+                    continue;
+                }
                 int xa = clampi(xi, 0, W - 1), xb = clampi(xi + 1, 0, W - 1);
                 int ya = clampi(yi, 0, H - 1), yb = clampi(yi + 1, 0, H - 1);
                 const uint8_t* ra = texels + ya * rowBytes;
                 const uint8_t* rb = texels + yb * rowBytes;
                 buf[i] = bilerp(load32(ra + xa * 4), load32(ra + xb * 4), load32(rb + xa * 4),
                                 load32(rb + xb * 4), fx, fy);
-                sf += dsf;
-                tf += dtf;
             }
         }
     }

@@ -1,0 +1,122 @@
+// The rasterizer's sampling fast paths (aligned copies, separable scaled bilinear, general bilinear and
+// nearest, wide and narrow kernels) against a plain reference sampler, over many transforms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "tests/render/TestPixels.h"
+
+using namespace cf;
+using cf::test::Canvas;
+
+namespace {
+
+/// A deterministic noisy texture with varied alpha (premultiplied).
+Texture* noiseTexture(int w, int h, uint32_t seed) {
+    Texture* t = Texture::createEmpty(w, h);
+    t->retain();
+    uint8_t* p = t->mutablePixels();
+    uint32_t x = seed * 2654435761u + 1;
+    for (int i = 0; i < w * h; ++i) {
+        x = x * 1664525u + 1013904223u;
+        uint8_t a = (i % 7 == 0) ? 0 : (i % 5 == 0 ? 255 : static_cast<uint8_t>(x >> 24));
+        for (int c = 0; c < 3; ++c) p[i * 4 + c] = static_cast<uint8_t>(((x >> (8 * c)) & 0xFF) * a / 255);
+        p[i * 4 + 3] = a;
+    }
+    return t;
+}
+
+/// What GL samples at texel coordinates (s, t), clamped to the edge.
+void reference(const Texture* t, double s, double tt, bool bilinear, double out[4]) {
+    int W = t->getWidth(), H = t->getHeight();
+    auto texel = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, W - 1);
+        y = std::clamp(y, 0, H - 1);
+        return static_cast<double>(t->pixels()[(y * W + x) * 4 + c]);
+    };
+    if (!bilinear) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = texel(static_cast<int>(std::floor(s)), static_cast<int>(std::floor(tt)), c);
+        return;
+    }
+    double x = s - 0.5, y = tt - 0.5;
+    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    double fx = x - x0, fy = y - y0;
+    for (int c = 0; c < 4; ++c)
+        out[c] = (texel(x0, y0, c) * (1 - fx) + texel(x0 + 1, y0, c) * fx) * (1 - fy) +
+                 (texel(x0, y0 + 1, c) * (1 - fx) + texel(x0 + 1, y0 + 1, c) * fx) * fy;
+}
+
+struct Placement {
+    float scale, degrees, cx, cy;
+};
+
+}  // namespace
+
+TEST(Sampling, FastPathsMatchTheReferenceSampler) {
+    const Placement places[] = {
+        {1, 0, 40, 30},                                                  // aligned copy
+        {1, 0, 40.25f, 30.5f},                                           // unscaled, sub-pixel
+        {0.8f, 0, 41, 33},                                               // scaled down, separable
+        {0.37f, 0, 40, 30},    {1.6f, 0, 39.7f, 31.1f}, {3, 0, 40, 30},  // up-scaled
+        {1, 20, 40, 30},       {0.8f, 20, 40.5f, 30},   {1.3f, 90, 41, 29},
+        {0.9f, 201, 40, 31},   {1, 180, 40, 30},  // flipped both ways, axis-aligned
+    };
+    const int sizes[][2] = {{37, 23}, {64, 64}, {5, 3}};
+    int checked = 0;
+    for (auto& sz : sizes) {
+        Texture* t = noiseTexture(sz[0], sz[1], static_cast<uint32_t>(sz[0]));
+        for (const Placement& p : places)
+            for (bool bilinear : {true, false})
+                for (bool tinted : {false, true}) {
+                    Canvas cv(80, 60);
+                    float a = degToRad(p.degrees), c = std::cos(a) * p.scale, s = std::sin(a) * p.scale;
+                    AffineTransform m{c, -s, s, c, p.cx, p.cy};  // clockwise turn, y up
+                    float hw = sz[0] * 0.5f, hh = sz[1] * 0.5f;
+                    QuadDraw q = cf::test::rectQuad(t, -hw, -hh, hw, hh);
+                    for (auto& v : q.v) v.pos = m.apply(v.pos);
+                    q.sampling = bilinear ? Sampling::Bilinear : Sampling::Nearest;
+                    q.blend = BlendFunc::disable();
+                    if (tinted) q.color = {200, 100, 50, 200};
+                    cv.renderer.drawQuad(q);
+                    AffineTransform inv = m.inverted();
+                    for (int y = 0; y < 60; ++y)
+                        for (int x = 0; x < 80; ++x) {
+                            Vec2 local = inv.apply({x + 0.5f, y + 0.5f});
+                            // Skip centres within a hair of the outline (coverage is tested elsewhere).
+                            double u = (local.x + hw) / sz[0], v = 1 - (local.y + hh) / sz[1];
+                            double margin = 0.02 / std::min(sz[0], sz[1]);
+                            bool inside = u > margin && u < 1 - margin && v > margin && v < 1 - margin;
+                            bool outside = u < -margin || u > 1 + margin || v < -margin || v > 1 + margin;
+                            Color4B got = cv.at(x, y);
+                            if (outside) {
+                                ASSERT_EQ(got, (Color4B{0, 0, 0, 0})) << x << "," << y;
+                                continue;
+                            }
+                            if (!inside) continue;
+                            if (!bilinear) {
+                                // Centres exactly on a texel boundary may round either way (as on GPUs).
+                                double ts = u * sz[0], tv = v * sz[1];
+                                if (std::fabs(ts - std::round(ts)) < 0.01 ||
+                                    std::fabs(tv - std::round(tv)) < 0.01)
+                                    continue;
+                            }
+                            double ref[4];
+                            reference(t, u * sz[0], v * sz[1], bilinear, ref);
+                            const double tint[4] = {200, 100, 50, 200};
+                            uint8_t g[4] = {got.r, got.g, got.b, got.a};
+                            for (int ch = 0; ch < 4; ++ch) {
+                                double want = tinted ? ref[ch] * tint[ch] / 255 : ref[ch];
+                                // Bilinear weights are 8-bit per axis (as in GPU samplers); nearest is exact.
+                                ASSERT_NEAR(g[ch], want, bilinear ? 2.0 : 1.0)
+                                    << "size " << sz[0] << "x" << sz[1] << " scale " << p.scale << " deg "
+                                    << p.degrees << " px " << x << "," << y << " ch " << ch;
+                            }
+                            ++checked;
+                        }
+                }
+        t->release();
+    }
+    EXPECT_GT(checked, 20000);
+}
