@@ -212,9 +212,9 @@ int runDesktop(const Options& options, const std::string& assetsDir) {
                 quit.type = SDL_QUIT;
                 SDL_PushEvent(&quit);
             }
-            // A present that waited for the screen's refresh already paced this frame.
-            double presentTime = static_cast<double>(SDL_GetPerformanceCounter() - before) * tick;
-            if (sdl.vsync && presentTime > 0.002) continue;
+            // A present that waited for the screen's refresh already paced this frame. (Some drivers claim
+            // vsync and return at once; they get the sleep below.)
+            if (sdl.vsync && presenter.lastPresentSeconds() > 0.002) continue;
         }
         // Nothing to do until the next step is due: sleep rather than spin.
         double wait = pacer.untilNextStep() - static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;

@@ -55,7 +55,10 @@ bool ScreenPresenter::present(Director& director) {
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    uint64_t before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer_);
+    presentSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
     return true;
 }
 

@@ -27,6 +27,8 @@ class ScreenPresenter {
     /// Draws the running scene and presents it. Returns false (logged once) when SDL cannot show it.
     bool present(Director& director);
 
+    /// Seconds the last SDL_RenderPresent took (long when it waited for the screen's refresh).
+    double lastPresentSeconds() const { return presentSeconds_; }
     int bufferWidth() const { return width_; }
     int bufferHeight() const { return height_; }
 
@@ -38,6 +40,7 @@ class ScreenPresenter {
     std::vector<uint8_t> pixels_;
     int width_ = 0, height_ = 0;
     bool reported_ = false;
+    double presentSeconds_ = 0;
 };
 
 }  // namespace cf
