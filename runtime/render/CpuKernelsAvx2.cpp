@@ -2,13 +2,16 @@
 // haveAvx2() said yes). Results are bit-identical to the SSE2 and scalar paths.
 #include "runtime/render/CpuKernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(CF_RENDER_PORTABLE)
 #include <immintrin.h>
+
+#include <cstdlib>
 
 namespace cf::kernels {
 
 bool haveAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
+    // CAMPFIRE_NO_AVX2 in the environment forces the narrow paths (tests run both).
+    static const bool yes = __builtin_cpu_supports("avx2") && !std::getenv("CAMPFIRE_NO_AVX2");
     return yes;
 }
 

@@ -7,7 +7,7 @@
 #include "runtime/render/CpuKernels.h"
 #include "runtime/render/Texture.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(CF_RENDER_PORTABLE)
 #include <emmintrin.h>
 #define CF_SSE2 1
 #endif
