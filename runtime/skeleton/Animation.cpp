@@ -124,6 +124,10 @@ float Timeline::valueAt(int j, float t) const {
 
 void Timeline::values(float t, float* out) const {
     const int n = keyCount();
+    if (n == 0) {
+        for (int j = 0; j < valueCount; ++j) out[j] = 0;
+        return;
+    }
     const int i = std::max(0, keyIndex(t));
     const size_t vc = static_cast<size_t>(valueCount);
     const float* v0 = &keyValues[static_cast<size_t>(i) * vc];
