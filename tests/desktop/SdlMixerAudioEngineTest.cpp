@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -176,6 +177,22 @@ TEST_F(AudioFixture, MissingAndBrokenFilesAreReportedOnceAndPlayNothing) {
     EXPECT_EQ(log.count("no such music.mp3"), 1u);
     EXPECT_GE(log.count("broken.mp3"), 1u);
     audio->stopEffect(0);
+}
+
+TEST_F(AudioFixture, PlaysTheMp3FilesOfThePack) {
+    const std::string music = "Wrenfield_Screen 1.mp3", effect = "tap button.mp3";
+    if (!std::filesystem::exists(std::string(CAMPFIRE_TEST_PACK_DIR) + "/" + music))
+        GTEST_SKIP() << "no asset pack at " << CAMPFIRE_TEST_PACK_DIR;
+    files.setSearchPaths({CAMPFIRE_TEST_PACK_DIR});
+    cftest::LogCapture log;
+    auto audio = open();
+    ASSERT_TRUE(audio);
+    audio->playBackgroundMusic(music, true);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    unsigned id = audio->playEffect(effect);
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0].second;
 }
 
 TEST_F(AudioFixture, WithoutADeviceTheGamePlaysSilently) {
