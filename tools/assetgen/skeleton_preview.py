@@ -98,10 +98,32 @@ def pose(data, anim, t):
     return world, shown
 
 
+def draw_order(data, anim, t):
+    """Slot order at time t: the last draw-order key at or before t, else the setup order."""
+    slots = data["slots"]
+    order = list(slots)
+    a = data["animations"].get(anim, {}) if anim else {}
+    key = None
+    for k in a.get("drawOrder", []):
+        if k.get("time", 0) <= t:
+            key = k
+    if key and key.get("offsets"):
+        out = [None] * len(slots)
+        moved = set()
+        index = {s["name"]: i for i, s in enumerate(slots)}
+        for off in key["offsets"]:
+            i = index[off["slot"]]
+            out[i + off["offset"]] = slots[i]
+            moved.add(i)
+        rest = iter(s for i, s in enumerate(slots) if i not in moved)
+        order = [s if s is not None else next(rest) for s in out]
+    return order
+
+
 def draw(ctx, data, regions, page, anim, t):
     world, shown = pose(data, anim, t)
     skin = data["skins"][0]["attachments"]
-    for s in data["slots"]:
+    for s in draw_order(data, anim, t):
         key = shown[s["name"]]
         if not key:
             continue

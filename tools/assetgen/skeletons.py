@@ -300,10 +300,18 @@ def kid_rig(name, kid):
         r.anim(nm, bones=bones, slots=slots)
         r.anim(nm + "_EB", bones=bones, slots=merge(slots, blink))
     chew = [0, 0.25, 0.5, 0.75, 1.0]
-    r.anim("Eat", bones={"bone25": {"translate": keys([0, 0.3, 1.0], x=[0, -60, -60], y=[0, 165, 165])},
+    # Eating: the right arm swings up from the shoulder so the hand reaches the mouth (turning the
+    # shoulder by -126.6 degrees carries the hand from (98, 450) to about (18, 649)); arm and hand are
+    # drawn in front of the head meanwhile.
+    names = [sl["name"] for sl in r.slots]
+    n = len(names)
+    front = [{"slot": "arm_R", "offset": n - 2 - names.index("arm_R")},
+             {"slot": "hand_R", "offset": n - 1 - names.index("hand_R")}]
+    r.anim("Eat", bones={"shoulder_R": {"rotate": keys([0, 0.3, 1.0], angle=[0, -126.6, -126.6])},
                          "Face": {"rotate": keys([0, 0.5, 1.0], angle=[0, 3, 0])}},
            slots={"mouth": {"attachment": attach(chew, ["mouth_open", "mouth_normal", "mouth_open", "mouth_normal",
-                                                        "mouth_open"])}})
+                                                        "mouth_open"])}},
+           draw_order=[{"time": 0, "offsets": front}])
     return r
 
 
