@@ -46,13 +46,19 @@ void AnimationState::setCurrent(Track& track, std::unique_ptr<TrackEntry> entry)
     }
 }
 
+bool AnimationState::validTrack(int track) const {
+    if (track >= 0 && track < kMaxTracks) return true;
+    Log::error(format("skeleton %s: no track %d (0..%d)", data_->name.c_str(), track, kMaxTracks - 1));
+    return false;
+}
+
 TrackEntry* AnimationState::setAnimation(int track, const std::string& name, bool loop) {
-    const Animation* a = track < 0 ? nullptr : find(name);
+    const Animation* a = validTrack(track) ? find(name) : nullptr;
     return a ? setAnimation(track, *a, loop) : nullptr;
 }
 
 TrackEntry* AnimationState::setAnimation(int track, const Animation& animation, bool loop) {
-    if (track < 0) return nullptr;
+    if (!validTrack(track)) return nullptr;
     Track& tr = expand(track);
     std::unique_ptr<TrackEntry> entry(new TrackEntry(animation, track, loop));
     TrackEntry* raw = entry.get();
@@ -66,12 +72,12 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation& animation, 
 }
 
 TrackEntry* AnimationState::addAnimation(int track, const std::string& name, bool loop, float delay) {
-    const Animation* a = track < 0 ? nullptr : find(name);
+    const Animation* a = validTrack(track) ? find(name) : nullptr;
     return a ? addAnimation(track, *a, loop, delay) : nullptr;
 }
 
 TrackEntry* AnimationState::addAnimation(int track, const Animation& animation, bool loop, float delay) {
-    if (track < 0) return nullptr;
+    if (!validTrack(track)) return nullptr;
     Track& tr = expand(track);
     TrackEntry* last = tr.current.get();
     while (last && last->next_) last = last->next_.get();

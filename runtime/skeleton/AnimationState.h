@@ -17,6 +17,9 @@ class Skeleton;
 
 class AnimationState {
   public:
+    /// Track indices run from 0 to kMaxTracks - 1; others are logged and refused.
+    static constexpr int kMaxTracks = 64;
+
     /// `data` must not be null; animations are looked up in it by name.
     explicit AnimationState(std::shared_ptr<const SkeletonData> data);
     ~AnimationState();
@@ -64,6 +67,7 @@ class AnimationState {
     Track& expand(int track);
     void setCurrent(Track& track, std::unique_ptr<TrackEntry> entry);
     const Animation* find(const std::string& name) const;
+    bool validTrack(int track) const;
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Track> tracks_;

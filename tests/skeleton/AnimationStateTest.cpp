@@ -195,6 +195,9 @@ TEST_F(StateTest, UnknownAnimationIsLoggedAndChangesNothing) {
     EXPECT_TRUE(log.has({"animation not found", "nope"}));
     EXPECT_TRUE(log.has({"nope2"}));
     EXPECT_FALSE(state.setAnimation(-1, "a", false));
+    EXPECT_FALSE(state.addAnimation(AnimationState::kMaxTracks, "a", false, 0));
+    EXPECT_TRUE(log.has({"no track 64"}));
+    EXPECT_EQ(state.getTrackCount(), 1);
 }
 
 TEST_F(StateTest, ZeroMixPutsWhatOnlyTheOldEntryKeyedBackToSetup) {
