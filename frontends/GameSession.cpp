@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "game/menus/MenuScenes.h"
+
 namespace cf {
 
 GameSession::GameSession(const Options& options, const std::string& assetsDir, App::Services services)
@@ -17,6 +19,7 @@ GameSession::GameSession(const Options& options, const std::string& assetsDir, A
     App::setCurrent(app_.get());
     director_.addStepHook([this] { app_->bridge().dispatchPending(); });
     entry_ = std::make_unique<HostEntry>(*app_, director_);
+    registerMenuScenes();  // the title screen is the first scene
 }
 
 GameSession::~GameSession() {
