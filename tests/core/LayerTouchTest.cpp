@@ -76,6 +76,16 @@ TEST_F(LayerTouchTest, SwitchingTouchesOffInsideACallbackTakesEffectForTheNextEv
     EXPECT_EQ(log, (EventLog{"W:Moved:0", "W:Ended:0"}));
 }
 
+TEST_F(LayerTouchTest, NewPressOfAFingerStillDownCancelsTheOldTouchFirst) {
+    cf::Scene* scene = startScene();
+    scene->addChild(RecordingLayer::create("T", &log, TouchMode::OneByOne, 0));
+    down(spot, 4);
+    down(spot + cf::Vec2(10, 10), 4);  // the frontend lost the lift of finger 4
+    up(spot, 4);
+    up(spot, 4);  // a lift of a finger that is not down goes nowhere
+    EXPECT_EQ(log, (EventLog{"T:began:4", "T:cancelled:4", "T:began:4", "T:ended:4"}));
+}
+
 TEST_F(LayerTouchTest, LayerAddedInsideACallbackGetsTouchesFromTheNextEvent) {
     cf::Scene* scene = startScene();
     RecordingLayer* first = RecordingLayer::create("first", &log);

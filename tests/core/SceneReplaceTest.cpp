@@ -128,6 +128,10 @@ TEST_F(SceneReplaceTest, OutgoingSceneStopsItsTimersDropsItsHandlersAndIsRelease
     EXPECT_TRUE(logged(at("A:exit", 10)));
     EXPECT_TRUE(logged(at("A:dtor", 10)));
     EXPECT_FALSE(director.getTouchDispatcher().hasDelegate(layer.get()));
+    EXPECT_FALSE(node->isScheduledKey("every")) << "stopped, not merely paused";
+    EXPECT_FALSE(node->isScheduledKey("once"));
+    // Even moved into the new scene, the old timers stay stopped.
+    director.getRunningScene()->addChild(node.get());
     steps(100);
     tap({100, 100});
     backKey();

@@ -126,6 +126,39 @@ TEST_F(TextureLoadTest, ButtonWithMissingPicturesCannotBePressedAndNothingBreaks
     EXPECT_TRUE(renderer.quads.empty());
 }
 
+TEST_F(TextureLoadTest, ButtonShowsItsPressedAndDisabledPictures) {
+    for (const char* name : {"btn.png", "btn_down.png", "btn_off.png"})
+        fs::copy_file(dir / "good.png", dir / name);
+    cftest::EventLog log;
+    cf::Scene* scene = startScene();
+    scene->addChild(cftest::RecordingLayer::create("below", &log));
+    int pressed = 0;
+    cf::MenuItemImage* item =
+        cf::MenuItemImage::create("btn.png", "btn_down.png", "btn_off.png", [&](cf::Node*) { ++pressed; });
+    item->setScale(20);  // 3 x 2 pixels become a 60 x 40 button round the menu's origin
+    scene->addChild(cf::Menu::create({item}));
+    EXPECT_EQ(item->getContentSize(), cf::Size(3, 2));
+    auto shown = [&] {
+        std::string out;
+        for (cf::Sprite* s : {item->getNormalImage(), item->getSelectedImage(), item->getDisabledImage()})
+            out += s->isVisible() ? "1" : "0";
+        return out;
+    };
+    const cf::Vec2 centre{512, 384};
+    EXPECT_EQ(shown(), "100");
+    down(centre + cf::Vec2(25, 15));
+    EXPECT_EQ(shown(), "010");
+    up(centre + cf::Vec2(25, 15));
+    EXPECT_EQ(shown(), "100");
+    EXPECT_EQ(pressed, 1);
+    item->setEnabled(false);
+    EXPECT_EQ(shown(), "001");
+    tap(centre);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(shown(), "001");
+    EXPECT_EQ(log, (cftest::EventLog{"below:Began:0", "below:Ended:0"}));
+}
+
 TEST_F(TextureLoadTest, LoadsAFileOncePremultiplied) {
     cf::Texture* first = cache().addImage("good.png");
     ASSERT_NE(first, nullptr);
