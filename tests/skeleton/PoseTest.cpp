@@ -181,5 +181,32 @@ TEST(Pose, AttachmentLookupBySkinKey) {
     EXPECT_FALSE(sk.findBone("nobody"));
 }
 
+TEST(Pose, SkinsSwapAttachmentsAndActivateTheirBones) {
+    Skeleton sk(
+        test::loadRig(R"({"bones": [{"name": "root"}, {"name": "hat", "parent": "root", "skin": true}],
+        "slots": [{"name": "s", "bone": "root", "attachment": "look"}, {"name": "h", "bone": "hat", "attachment": "look"}],
+        "skins": [{"name": "default", "attachments": {"s": {"look": {"path": "torso", "width": 4, "height": 2}}}},
+                  {"name": "party", "bones": ["hat"], "attachments": {
+                      "s": {"look": {"path": "glove", "width": 8, "height": 8}},
+                      "h": {"look": {"path": "flag", "width": 2, "height": 2}}}}]})"));
+    EXPECT_FALSE(sk.findBone("hat")->active) << "a skin bone is off until its skin is on";
+    EXPECT_TRUE(sk.findBone("root")->active);
+    EXPECT_FALSE(sk.findSlot("h")->getAttachment());
+    ASSERT_TRUE(sk.setSkin("party"));
+    EXPECT_TRUE(sk.findBone("hat")->active);
+    sk.setSlotsToSetupPose();
+    // The same key now finds the party skin's attachments first.
+    auto region = [&](const char* slot) {
+        return static_cast<const RegionAttachment&>(*sk.findSlot(slot)->getAttachment()).path;
+    };
+    EXPECT_EQ(region("s"), "glove");
+    EXPECT_EQ(region("h"), "flag");
+    EXPECT_FALSE(sk.setSkin("nope"));
+    ASSERT_TRUE(sk.setSkin(""));
+    sk.setSlotsToSetupPose();
+    EXPECT_EQ(region("s"), "torso") << "back to the default skin";
+    EXPECT_FALSE(sk.findBone("hat")->active);
+}
+
 }  // namespace
 }  // namespace cf
