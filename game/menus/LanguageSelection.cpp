@@ -117,6 +117,7 @@ void LanguageSelection::Button_TouchMethod(cf::Node* sender) {
     if (tag < 0 || tag >= kLanguageCount) return;  // the background only swallows the tap
 
     App* app = App::current();
+    if (!app) return;
     demoClass::QIMPromotion_ShowMoreButton();
     menu_layout::playEffect("play button.mp3");
     GameState& st = app->state();
