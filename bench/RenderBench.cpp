@@ -225,24 +225,46 @@ void BM_d_level_pixman(benchmark::State& st) {
     }
 }
 
-BENCHMARK(BM_memcpy_frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_a_layer_ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_a_layer_pixman)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_sprites_ours<0>)->Name("BM_b_scaled_ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_sprites_pixman<0>)->Name("BM_b_scaled_pixman")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_sprites_ours<20>)->Name("BM_c_rotated_ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_sprites_pixman<20>)->Name("BM_c_rotated_pixman")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_d_level_ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_d_level_pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_memcpy_frame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_a_layer_ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_a_layer_pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_sprites_ours<0>)
+    ->Name("BM_b_scaled_ours")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_sprites_pixman<0>)
+    ->Name("BM_b_scaled_pixman")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_sprites_ours<20>)
+    ->Name("BM_c_rotated_ours")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_sprites_pixman<20>)
+    ->Name("BM_c_rotated_pixman")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_d_level_ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_d_level_pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Console output plus the mean time per run of each benchmark, for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the run's unit (us)
+        // The median of the repetitions (the machine may be shared: medians resist other load).
+        for (const Run& r : runs) {
+            std::string name = r.run_name.str();
+            name = name.substr(0, name.find("/repeats"));
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[name] = r.GetAdjustedRealTime();  // in the run's unit (us)
+            else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !times.count(name))
+                times[name] = r.GetAdjustedRealTime();
+        }
     }
     std::map<std::string, double> times;
 };

@@ -19,6 +19,18 @@ namespace {
 // Pixels are R, G, B, A bytes in memory; as a little-endian uint32 red is the low byte.
 constexpr uint32_t kAlphaShift = 24;
 
+// Whether the wide kernels run, decided once.
+const bool kWide = kernels::haveAvx2();
+
+/// Rounds to the nearest integer without a library call (spans set up several per row).
+inline int64_t toFixed(double v) {
+#ifdef CF_SSE2
+    return _mm_cvtsd_si64(_mm_set_sd(v));
+#else
+    return std::llround(v);
+#endif
+}
+
 /// x * y / 255 rounded to nearest, exact for x, y in 0..255.
 inline uint32_t mulDiv255(uint32_t x, uint32_t y) {
     uint32_t t = x * y + 128;
@@ -127,7 +139,7 @@ inline __m128i mul4(__m128i a, __m128i b) {
 
 /// Blends n source pixels over dst with source-over; skips transparent and copies opaque groups.
 void overSpan(uint32_t* dst, const uint32_t* src, int n) {
-    int i = kernels::haveAvx2() ? kernels::overSpanAvx2(dst, src, n) : 0;
+    int i = kWide ? kernels::overSpanAvx2(dst, src, n) : 0;
 #ifdef CF_SSE2
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4) {
@@ -159,7 +171,7 @@ void overSolid(uint32_t* dst, uint32_t color, int n) {
         return;
     }
     if (color == 0) return;
-    int i = kernels::haveAvx2() ? kernels::overSolidAvx2(dst, color, n) : 0;
+    int i = kWide ? kernels::overSolidAvx2(dst, color, n) : 0;
 #ifdef CF_SSE2
     // The colour's alpha is fixed: the factor and the source are constants, 8 pixels per round.
     const __m128i zero = _mm_setzero_si128();
@@ -187,7 +199,7 @@ void overSolid(uint32_t* dst, uint32_t color, int n) {
 }
 
 void modulateSpan(uint32_t* p, int n, uint32_t color) {
-    int i = kernels::haveAvx2() ? kernels::modulateAvx2(p, n, color) : 0;
+    int i = kWide ? kernels::modulateAvx2(p, n, color) : 0;
 #ifdef CF_SSE2
     __m128i c = _mm_set1_epi32(static_cast<int>(color));
     for (; i + 4 <= n; i += 4) {
@@ -269,7 +281,7 @@ void lerpRows(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, 
         std::memcpy(out, r0, static_cast<size_t>(n) * 4);
         return;
     }
-    int i = kernels::haveAvx2() ? kernels::lerpRowsAvx2(r0, r1, fy, out, n) : 0;
+    int i = kWide ? kernels::lerpRowsAvx2(r0, r1, fy, out, n) : 0;
 #ifdef CF_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i w1 = _mm_set1_epi16(static_cast<short>(fy));
@@ -300,7 +312,7 @@ void lerpRows(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, 
 /// out[i] = mix of rows[idx[i]] and rows[idx[i] + 1] with the 16-bit weights w[8i..8i+7]
 /// ((256 - fx) x4, fx x4).
 void lerpColumns(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n) {
-    int i = kernels::haveAvx2() ? kernels::lerpColumnsAvx2(rows, idx, w, out, n) : 0;
+    int i = kWide ? kernels::lerpColumnsAvx2(rows, idx, w, out, n) : 0;
 #ifdef CF_SSE2
     const __m128i zero = _mm_setzero_si128();
     auto pairOf = [&](int k) {
@@ -539,8 +551,8 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
     if (!s->bilinear) {
         int64_t sf = static_cast<int64_t>(std::floor(sc * 65536.0));
         int64_t tf = static_cast<int64_t>(std::floor(tc * 65536.0));
-        int64_t dsf = static_cast<int64_t>(std::llround(s->sx * 65536.0));
-        int64_t dtf = static_cast<int64_t>(std::llround(s->tx * 65536.0));
+        int64_t dsf = (toFixed(s->sx * 65536.0));
+        int64_t dtf = (toFixed(s->tx * 65536.0));
         if (rowConstant && dsf == 65536) {
             int ty = clampi(static_cast<int>(tf >> 16), 0, H - 1);
             int sx0 = static_cast<int>(sf >> 16);
@@ -567,10 +579,10 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
         // Bilinear: sample centres sit at half texels.
         double sb = sc - 0.5, tb = tc - 0.5;
         // +128: positions round to the nearest 1/256 texel, so the 8-bit weights are rounded, not cut.
-        int64_t sf = static_cast<int64_t>(std::llround(sb * 65536.0)) + 128;
-        int64_t tf = static_cast<int64_t>(std::llround(tb * 65536.0)) + 128;
-        int64_t dsf = static_cast<int64_t>(std::llround(s->sx * 65536.0));
-        int64_t dtf = static_cast<int64_t>(std::llround(s->tx * 65536.0));
+        int64_t sf = (toFixed(sb * 65536.0)) + 128;
+        int64_t tf = (toFixed(tb * 65536.0)) + 128;
+        int64_t dsf = (toFixed(s->sx * 65536.0));
+        int64_t dtf = (toFixed(s->tx * 65536.0));
         if (rowConstant) {
             int ty0 = static_cast<int>(tf >> 16);
             uint32_t fy = static_cast<uint32_t>((tf >> 8) & 0xFF);
