@@ -79,8 +79,14 @@ def star_path(ctx, cx, cy, r1, r2, n=5, rot=-math.pi / 2):
     poly(ctx, pts)
 
 
+# Colouring pages draw their shapes without rims: their line art is traced from the colour borders,
+# and a rim would give every border twice.
+OUTLINES = True
+
+
 def fill_stroke(ctx, fill, stroke=None, lw=4.0, outline=True):
     """Fills the current path, then strokes it with a darker rim (the friendly cartoon look)."""
+    outline = outline and OUTLINES
     if isinstance(fill, cairo.Pattern):
         ctx.set_source(fill)
     else:

@@ -153,29 +153,29 @@ def sketch_colour(ctx, w, h, p):
     n = int(p.num("n", 1))
     q = p.with_()
     if n == 1:
-        sub("tent", ctx, 300, 260, 440, 350, q.with_(color="#e57373"))
-        sub("tree", ctx, 720, 200, 300, 420, q)
-        sub("flag", ctx, 660, 170, 90, 140, q)
-        ellipse(ctx, 260, 170, 60, 60)
+        sub("tent", ctx, 200, 270, 540, 440, q.with_(color="#e57373"))
+        sub("tree", ctx, 690, 190, 330, 500, q)
+        sub("flag", ctx, 620, 120, 110, 170, q.with_(color="#ffd54f"))
+        ellipse(ctx, 150, 130, 75, 75)
         fill_stroke(ctx, rgb("#ffee58"), rgb("#000000"), 4)
     elif n == 2:
-        sub("butterfly", ctx, 340, 150, 380, 320, q.with_(n=1))
-        sub("butterfly", ctx, 760, 380, 180, 150, q.with_(n=3))
-        sub("bush", ctx, 250, 520, 560, 160, q.with_(blobs=6))
+        sub("butterfly", ctx, 220, 80, 520, 440, q.with_(n=1))
+        sub("butterfly", ctx, 740, 330, 240, 200, q.with_(n=3))
+        sub("bush", ctx, 120, 540, 760, 210, q.with_(blobs=6))
     elif n == 3:
-        sub("campfire", ctx, 360, 260, 320, 330, q.with_(frame=3))
+        sub("campfire", ctx, 322, 230, 380, 400, q.with_(frame=3))
         for k in range(5):
-            sub("stone", ctx, 330 + k * 80, 560, 90, 70, q)
-        sub("kid_head", ctx, 100, 240, 220, 240, q.with_(kid="boy2"))
-        sub("kid_head", ctx, 740, 240, 220, 240, q.with_(kid="girl1"))
+            sub("stone", ctx, 290 + k * 92, 590, 100, 78, q)
+        sub("kid_head", ctx, 40, 200, 260, 280, q.with_(kid="boy2"))
+        sub("kid_head", ctx, 724, 200, 260, 280, q.with_(kid="girl1"))
     elif n == 4:
-        sub("boat", ctx, 300, 300, 460, 260, q)
+        sub("boat", ctx, 190, 180, 640, 360, q)
         for k in range(3):
-            sub("fish", ctx, 150 + k * 280, 600, 150, 80, q.with_(fish=k + 1))
+            sub("fish", ctx, 90 + k * 300, 590, 220, 110, q.with_(fish=k + 1))
     else:
         for k, a in enumerate(("fox", "rabbit", "owl", "bear")):
-            sub("animal", ctx, 130 + k * 200, 280 + (k % 2) * 80, 180, 200, q.with_(animal=a))
-        sub("tree", ctx, 420, 40, 180, 260, q)
+            sub("animal", ctx, 40 + k * 240, 330 + (k % 2) * 90, 230, 250, q.with_(animal=a))
+        sub("tree", ctx, 380, 10, 260, 330, q)
 
 
 def draw_entry(ctx, w, h, e, p):
@@ -199,7 +199,11 @@ def surface_for(e):
     ctx = cairo.Context(s)
     ctx.set_antialias(cairo.ANTIALIAS_GOOD)
     p = P(e.params, e.name)
-    draw_entry(ctx, w, h, e, p)
+    paint.OUTLINES = e.recipe != "sketch"
+    try:
+        draw_entry(ctx, w, h, e, p)
+    finally:
+        paint.OUTLINES = True
     return s
 
 
@@ -218,7 +222,7 @@ def render(e, out_dir):
         with tempfile.TemporaryDirectory() as tmp:
             tmp_png = os.path.join(tmp, "x.png")
             s.write_to_png(tmp_png)
-            subprocess.run([CONVERT, tmp_png, "-colorspace", "Gray", "-edge", "2", "-negate", "-threshold", "75%",
+            subprocess.run([CONVERT, tmp_png, "-colorspace", "Gray", "-edge", "1", "-negate", "-threshold", "90%",
                             "-morphology", "Erode", "Disk:2", "-transparent", "white", "-fill", "#2b2b2b",
                             "-opaque", "black", "-strip", "-define", "png:exclude-chunks=date,time",
                             "PNG32:" + path], check=True)
