@@ -133,6 +133,50 @@ TEST_F(MenuTest, SecondFingerWhileTrackingIsNotClaimed) {
     EXPECT_EQ(log, (EventLog{"below:Began:2", "below:Ended:2", "A:activated"}));
 }
 
+TEST_F(MenuTest, HitsFollowTheMenusParentTransform) {
+    // Moved by (100, 50) and scaled by 0.5 about the window's bottom-left corner: A's centre (412, 384)
+    // is drawn at (100 + 206, 50 + 192).
+    holder->setPosition(100, 50);
+    holder->setScale(0.5f);
+    tap(kA);
+    EXPECT_EQ(count("A:activated"), 0u);
+    tap({306, 242});
+    EXPECT_EQ(count("A:activated"), 1u);
+    tap({306 + 26, 242});  // item A is 50 wide on screen now
+    EXPECT_EQ(count("A:activated"), 1u);
+}
+
+/// A button that notes when it is freed.
+class CountedItem : public cf::MenuItem {
+  public:
+    explicit CountedItem(bool* freed) : freed_(freed) {}
+    ~CountedItem() override { *freed_ = true; }
+
+  private:
+    bool* freed_;
+};
+
+TEST_F(MenuTest, ItemRemovedByItsOwnCallbackLivesToTheEndOfTheStepThenGoes) {
+    bool freed = false;
+    auto* item = new CountedItem(&freed);
+    int tagSeen = 0;
+    item->initWithCallback([&](cf::Node* sender) {
+        sender->removeFromParent();
+        sender->setTag(42);  // still usable here: ASan reports it otherwise
+        tagSeen = sender->getTag();
+        EXPECT_FALSE(freed);
+    });
+    item->autorelease();
+    item->setContentSize({100, 60});
+    item->setPosition(0, -200);
+    menu->addChild(item);
+    tap({512, 184});
+    EXPECT_EQ(tagSeen, 42);
+    EXPECT_TRUE(freed) << "nothing holds it after the step";
+    tap({512, 184});
+    EXPECT_EQ(log, (EventLog{"below:Began:0", "below:Ended:0"}));
+}
+
 struct BlockCase {
     const char* what;
     std::function<void(MenuTest&)> apply;
