@@ -56,9 +56,26 @@ def png_info(data):
     w, h, depth, colour, _, _, interlace = ihdr
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
     raw = zlib.decompress(b"".join(idat))
-    if interlace == 0 and len(raw) != h * (1 + (w * channels * depth + 7) // 8):
-        raise ValueError("image data has %d bytes, expected %d" % (len(raw), h * (1 + w * channels * depth // 8)))
+    row = 1 + (w * channels * depth + 7) // 8
+    if interlace == 0 and len(raw) != h * row:
+        raise ValueError("image data has %d bytes, expected %d" % (len(raw), h * row))
     return w, h
+
+
+def png_blank(data):
+    """True when every pixel is zero (fully transparent black). Filters map all-zero rows to zero bytes,
+    so it is enough to look at the filtered bytes without the per-row filter type."""
+    pos, idat, w, h = 8, [], 0, 0
+    while pos < len(data):
+        length, ctype = struct.unpack(">I4s", data[pos:pos + 8])
+        if ctype == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", data[pos + 8:pos + 18])
+            row = 1 + (w * {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour] * depth + 7) // 8
+        elif ctype == b"IDAT":
+            idat.append(data[pos + 8:pos + 8 + length])
+        pos += 12 + length
+    raw = zlib.decompress(b"".join(idat))
+    return not any(any(raw[r * row + 1:(r + 1) * row]) for r in range(h))
 
 
 def jpeg_info(data):
@@ -253,9 +270,12 @@ class Checker:
         return self.problems
 
     def check_png(self, e, p):
-        w, h = png_info(open(p, "rb").read())
+        data = open(p, "rb").read()
+        w, h = png_info(data)
         if e.get("w") and (w, h) != (int(e.num("w")), int(e.num("h"))):
             raise ValueError("is %dx%d, manifest says %sx%s" % (w, h, e.get("w"), e.get("h")))
+        if png_blank(data):
+            raise ValueError("is blank: its drawing left every pixel transparent")
 
     check_page = check_png
 
@@ -271,8 +291,11 @@ class Checker:
         return secs
 
     def check_voice(self, e, p):
-        if self.check_mp3(e, p, 12) < 0.3:
-            raise ValueError("too short for spoken words")
+        # Even quick speech takes about a tenth of a second a word: a shorter file lost words.
+        words = len(e.name[:-4].split())
+        secs = self.check_mp3(e, p, 12)
+        if secs < 0.3 or secs < 0.1 * words:
+            raise ValueError("%.2f s is too short for %d spoken words" % (secs, words))
 
     def check_sfx(self, e, p):
         self.check_mp3(e, p, 8)
@@ -409,6 +432,20 @@ class Checker:
 
 class DecoderTests(unittest.TestCase):
     """The checks must reject broken files, or a broken pack would pass."""
+
+    def test_blank_png_is_told_from_a_drawn_one(self):
+        def png(pixels):
+            raw = b"".join(b"\x01" + bytes(px) for px in pixels)  # Sub filter on every row
+            ihdr = struct.pack(">IIBBBBB", 2, len(pixels), 8, 6, 0, 0, 0)
+
+            def chunk(t, body):
+                return struct.pack(">I", len(body)) + t + body + struct.pack(">I", zlib.crc32(t + body) & 0xFFFFFFFF)
+            return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+        blank = png([[0] * 8, [0] * 8])
+        drawn = png([[0] * 8, [0, 0, 0, 0, 255, 0, 0, 40]])
+        self.assertEqual(png_info(blank), (2, 2))
+        self.assertTrue(png_blank(blank))
+        self.assertFalse(png_blank(drawn))
 
     def test_png_corruption_is_caught(self):
         good = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")

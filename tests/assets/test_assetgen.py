@@ -56,6 +56,30 @@ class ManifestTests(unittest.TestCase):
                     self.read(text)
 
 
+class GameNamesTests(unittest.TestCase):
+    # Files the game writes rather than reads.
+    WRITTEN = {"Image_Save.png", "Image_Save1.png", "Photo_click_1.png"}
+
+    def test_every_file_the_game_names_is_in_the_manifest(self):
+        """Scans the game's sources for quoted asset names ("%d" read as 1) and looks each up."""
+        import re
+        game = os.path.join(HERE, "..", "..", "game")
+        if not os.path.isdir(game):
+            self.skipTest("no game sources")
+        names = {e.name for e in manifest.read_manifest(ARGS.manifest)}
+        pattern = re.compile(r'"([^"\\/]+\.(?:png|jpg|mp3|plist|json|atlas))"')
+        missing = set()
+        for root, _, files in os.walk(game):
+            for f in files:
+                if f.endswith((".cpp", ".h")):
+                    text = open(os.path.join(root, f), encoding="utf-8", errors="replace").read()
+                    for n in pattern.findall(text):
+                        n = n.replace("%d", "1")
+                        if n not in names and n not in self.WRITTEN:
+                            missing.add("%s (%s)" % (n, f))
+        self.assertEqual(sorted(missing), [])
+
+
 class GeneratorTests(unittest.TestCase):
     def test_a_broken_entry_fails_the_run_and_writes_no_stamp(self):
         with tempfile.TemporaryDirectory() as tmp:
