@@ -107,7 +107,7 @@ def mp3_info(data):
         pos = 10 + size
     frames, seconds = 0, 0.0
     while pos + 4 <= len(data):
-        b1, b2, b3 = data[pos + 1], data[pos + 2], data[pos + 3]
+        b1, b2 = data[pos + 1], data[pos + 2]
         if data[pos] != 0xFF or (b1 & 0xE0) != 0xE0:
             if frames == 0:
                 raise ValueError("no MPEG frame sync at %d" % pos)

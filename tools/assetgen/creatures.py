@@ -4,7 +4,7 @@ shared by the skeleton atlases and by whole-creature pictures (level list, colou
 import math
 
 import people
-from objects import obj, sub
+from objects import obj
 from paint import ellipse, fill_stroke, line, poly, rgb, rrect, set_col, shade, star_path, vgrad
 
 WING = {1: ("#ff9800", "#ffeb3b"), 2: ("#29b6f6", "#e1f5fe"), 3: ("#ec407a", "#f8bbd0")}

@@ -10,7 +10,7 @@ import cairo
 
 import paint
 from paint import (ellipse, fill_stroke, gloss, icon, line, poly, rgb, rgrad, rrect, seeded, set_col, shade, star_path,
-                   text, vgrad)
+                   vgrad)
 
 OBJ = {}
 

@@ -4,7 +4,7 @@ import math
 
 import cairo
 
-from objects import obj, sub, FISH
+from objects import obj, sub
 from paint import (ellipse, fill_stroke, gloss, icon, line, poly, rgb, rgrad, rrect, seeded, set_col, shade, star_path,
                    vgrad)
 

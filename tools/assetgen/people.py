@@ -7,7 +7,7 @@ skeleton characters (regions packed into an atlas page). Each routine fills a w 
 import math
 
 from objects import obj
-from paint import ellipse, fill_stroke, line, poly, rgb, rrect, set_col, shade, vgrad
+from paint import ellipse, fill_stroke, poly, rgb, rrect, set_col, shade, vgrad
 
 KIDS = {
     # name: skin, hair, hair style, shirt, trousers

@@ -1,6 +1,5 @@
 """Renders picture entries of the manifest (kinds png and jpg)."""
 
-import math
 import os
 import subprocess
 import tempfile
@@ -11,7 +10,6 @@ CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert
 import cairo
 
 import creatures  # noqa: F401  (registers butterfly, bee, boat, groundhog, rider drawings)
-import objects
 import objects2  # noqa: F401
 import paint
 import people  # noqa: F401
