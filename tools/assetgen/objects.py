@@ -655,9 +655,10 @@ def animal_face(ctx, cx, cy, r, kind):
         ellipse(ctx, cx, cy + r * 0.22, r * 0.13, r * 0.1)
         set_col(ctx, (0.15, 0.1, 0.1, 1))
         ctx.fill()
-        ctx.arc(cx - r * 0.12, cy + r * 0.35, r * 0.12, 0.2, math.pi - 0.4)
-        ctx.arc(cx + r * 0.12, cy + r * 0.35, r * 0.12, 0.4, math.pi - 0.2)
-        ctx.set_line_width(3)
+        ctx.new_sub_path()
+        ctx.arc(cx, cy + r * 0.3, r * 0.18, 0.35, math.pi - 0.35)
+        ctx.set_line_width(max(2, r * 0.05))
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
         ctx.stroke()
     if kind == "bird":
         for s in (-1, 1):
