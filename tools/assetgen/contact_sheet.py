@@ -4,7 +4,8 @@
     /usr/bin/python3 tools/assetgen/contact_sheet.py --pack PACK --out DIR [--cell 180] [--cols 8] [--rows 6]
         [--match TEXT]
 
-Transparent pictures are shown on a checkerboard so their edges are visible.
+Transparent pictures are shown on a checkerboard so their edges are visible. The skeletons of the
+pack are drawn in their poses into skeletons.png beside the sheets.
 """
 
 import argparse
@@ -84,6 +85,12 @@ def main(argv=None):
             out = os.path.join(args.out, "contact_%02d.png" % (page // per_page + 1))
             surf.write_to_png(out)
             pages.append(out)
+    if not args.match and any(n.endswith(".json") for n in os.listdir(args.pack)):
+        # The skeletons too, in a few poses of every animation.
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import skeleton_preview
+        out = os.path.join(args.out, "skeletons.png")
+        skeleton_preview.main(["--pack", args.pack, "--out", out, "--cell", "120"])
     print("\n".join(pages))
     return 0
 
