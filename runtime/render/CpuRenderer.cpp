@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
+#include "runtime/base/Ref.h"
 #include "runtime/render/CpuKernels.h"
 #include "runtime/render/Texture.h"
 
@@ -350,6 +352,84 @@ inline uint32_t packColor(Color4B c) {
 
 }  // namespace
 
+// ---- per-texture row extents
+//
+// For every row of a texture: the columns between the first and the last pixel that is not fully clear
+// (all four channels 0) and whether the whole row is opaque. Spans whose blend leaves the target alone
+// under a clear pixel skip the clear ends of their rows, or whole rows, without reading them. Built on the
+// second sight of a texture version, so pictures that change every frame (paint layers) cost nothing.
+// Entries retain their texture so its address stays unique; textures nobody else holds are dropped when a
+// new renderer starts.
+struct CpuRenderer::RowExtents {
+    std::vector<int> first, last;  // [first, last) per row; first >= last: the row is clear
+    std::vector<uint8_t> opaque;
+};
+
+namespace {
+struct ExtentEntry {
+    RefPtr<Texture> texture;
+    uint64_t version = 0;
+    bool built = false;
+    CpuRenderer::RowExtents rows;
+};
+std::unordered_map<const Texture*, ExtentEntry>& extentCache() {
+    static std::unordered_map<const Texture*, ExtentEntry> cache;
+    return cache;
+}
+}  // namespace
+
+const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
+    auto& cache = extentCache();
+    auto it = cache.find(t);
+    if (it == cache.end()) {
+        ExtentEntry e;
+        e.texture = const_cast<Texture*>(t);
+        e.version = t->getVersion();
+        cache.emplace(t, std::move(e));
+        return nullptr;
+    }
+    ExtentEntry& e = it->second;
+    if (e.version != t->getVersion()) {
+        e.version = t->getVersion();
+        e.built = false;
+        return nullptr;
+    }
+    if (!e.built) {
+        int W = t->getWidth(), H = t->getHeight();
+        e.rows.first.assign(static_cast<size_t>(H), 0);
+        e.rows.last.assign(static_cast<size_t>(H), 0);
+        e.rows.opaque.assign(static_cast<size_t>(H), 0);
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(t->pixels());
+        for (int y = 0; y < H; ++y) {
+            const uint32_t* row = px + static_cast<size_t>(y) * W;
+            int f = 0, l = W;
+            while (f < W && row[f] == 0) ++f;
+            while (l > f && row[l - 1] == 0) --l;
+            bool opaque = true;
+            for (int x = 0; x < W && opaque; ++x) opaque = (row[x] >> 24) == 255;
+            e.rows.first[static_cast<size_t>(y)] = f;
+            e.rows.last[static_cast<size_t>(y)] = l;
+            e.rows.opaque[static_cast<size_t>(y)] = opaque;
+        }
+        e.built = true;
+    }
+    return &e.rows;
+}
+
+void CpuRenderer::releaseUnusedTextureInfo() {
+    auto& cache = extentCache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.texture->getReferenceCount() <= 1)
+            it = cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+void CpuRenderer::clearTextureInfo() {
+    extentCache().clear();
+}
+
 // Texture coordinates as affine functions of the pixel position, in texels (16.16 fixed point per step).
 struct CpuRenderer::Sampler {
     const Texture* tex;
@@ -358,11 +438,13 @@ struct CpuRenderer::Sampler {
     double t0, tx, ty;
     uint32_t color;
     bool white;
+    const RowExtents* extents;  // set when clear texels leave the target unchanged under the blend
 };
 
 CpuRenderer::CpuRenderer(uint8_t* pixels, int width, int height, const AffineTransform& view)
     : pixels_(pixels), width_(std::max(0, width)), height_(std::max(0, height)), view_(view) {
     spanBuf_.resize(static_cast<size_t>(width_) + 8);
+    releaseUnusedTextureInfo();
 }
 
 AffineTransform CpuRenderer::screenView(Size design, int width, int height) {
@@ -475,6 +557,9 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
         s.bilinear = q.sampling == Sampling::Bilinear;
         s.color = packColor(q.color);
         s.white = s.color == 0xFFFFFFFFu;
+        uint32_t d = q.blend.dst;
+        s.extents = d == ONE || d == ONE_MINUS_SRC_ALPHA || d == ONE_MINUS_SRC_COLOR ? rowExtents(q.texture)
+                                                                                     : nullptr;
         sp = &s;
     }
 
@@ -528,6 +613,27 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
     }
 }
 
+// A span that copies texels of one texture row 1:1 (sx0.. in the row) under the quad's blend; clear ends
+// of the row are skipped and fully opaque rows under source-over are plain copies.
+void CpuRenderer::directSpan(uint32_t* dst, const uint32_t* row, int sx0, int n, int rowIndex,
+                             const QuadDraw& q, const Sampler* s, uint32_t mask) {
+    if (s->extents) {
+        int f = s->extents->first[static_cast<size_t>(rowIndex)],
+            l = s->extents->last[static_cast<size_t>(rowIndex)];
+        int a = std::max(sx0, f), b = std::min(sx0 + n, l);
+        if (a >= b) return;
+        dst += a - sx0;
+        n = b - a;
+        sx0 = a;
+        if (s->extents->opaque[static_cast<size_t>(rowIndex)] && mask == 0xFFFFFFFFu &&
+            q.blend == BlendFunc::premultiplied()) {
+            std::memcpy(dst, row + sx0, static_cast<size_t>(n) * 4);
+            return;
+        }
+    }
+    blendSpan(dst, row + sx0, 0, n, q.blend, mask);
+}
+
 void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s) {
     int n = x1 - x0;
     pixelsTouched_ += static_cast<uint64_t>(n);
@@ -559,7 +665,7 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
             const uint8_t* row = texels + ty * rowBytes;
             if (sx0 >= 0 && sx0 + n <= W) {
                 if (s->white) {
-                    blendSpan(dst, reinterpret_cast<const uint32_t*>(row) + sx0, 0, n, q.blend, mask);
+                    directSpan(dst, reinterpret_cast<const uint32_t*>(row), sx0, n, ty, q, s, mask);
                     return;
                 }
                 std::memcpy(buf, row + sx0 * 4, static_cast<size_t>(n) * 4);
@@ -588,6 +694,31 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
             uint32_t fy = static_cast<uint32_t>((tf >> 8) & 0xFF);
             int ra = clampi(ty0, 0, H - 1), rb = clampi(ty0 + 1, 0, H - 1);
             if (ra == rb) fy = 0;
+            // The span as laid out before trimming: column tables are keyed by it, so every row of a
+            // quad shares one table whatever its clear ends.
+            const int64_t sfSpan = sf;
+            const int nSpan = n;
+            int skip = 0;
+            if (s->extents && dsf > 0) {
+                const RowExtents& e = *s->extents;
+                int f = std::min(e.first[static_cast<size_t>(ra)], e.first[static_cast<size_t>(rb)]);
+                int l = std::max(e.last[static_cast<size_t>(ra)], e.last[static_cast<size_t>(rb)]);
+                if (fy == 0) {
+                    f = e.first[static_cast<size_t>(ra)];
+                    l = e.last[static_cast<size_t>(ra)];
+                }
+                if (f >= l) return;
+                // Pixel i reads columns xi and xi + 1, xi = (sf + i*dsf) >> 16: it matters when
+                // f - 1 <= xi < l.
+                auto ceilDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
+                int64_t i0 = std::max<int64_t>(0, ceilDiv((static_cast<int64_t>(f - 1) << 16) - sf, dsf));
+                int64_t i1 = std::min<int64_t>(n, ceilDiv((static_cast<int64_t>(l) << 16) - sf, dsf));
+                if (i0 >= i1) return;
+                skip = static_cast<int>(i0);
+                n = static_cast<int>(i1 - i0);
+                sf += dsf * skip;
+                dst += skip;
+            }
             int64_t sLast = sf + dsf * (n - 1);
             int lo = static_cast<int>(std::min(sf, sLast) >> 16),
                 hi = static_cast<int>(std::max(sf, sLast) >> 16) + 1;
@@ -597,8 +728,8 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
             int sx0 = static_cast<int>(sf >> 16);
             if (aligned && fy == 0 && sx0 >= 0 && sx0 + n <= W && s->white) {
                 // Texel-exact copy (unscaled, pixel-aligned sprites).
-                blendSpan(dst, reinterpret_cast<const uint32_t*>(texels + ra * rowBytes) + sx0, 0, n, q.blend,
-                          mask);
+                directSpan(dst, reinterpret_cast<const uint32_t*>(texels + ra * rowBytes), sx0, n, ra, q, s,
+                           mask);
                 return;
             }
             // One spare texel past the end: pairs are read two at a time with the second weighted 0 there.
@@ -612,13 +743,13 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
             } else {
                 // Columns repeat on every row of an axis-aligned quad: their texel pairs and weights are
                 // worked out once.
-                ColumnKey key{sf, dsf, n, W};
+                ColumnKey key{sfSpan, dsf, nSpan, W};
                 if (!(key == colKey_)) {
                     colKey_ = key;
-                    colIndex_.resize(static_cast<size_t>(n));
-                    colWeight_.resize(static_cast<size_t>(n) * 8);
-                    int64_t f = sf;
-                    for (int i = 0; i < n; ++i, f += dsf) {
+                    colIndex_.resize(static_cast<size_t>(nSpan));
+                    colWeight_.resize(static_cast<size_t>(nSpan) * 8);
+                    int64_t f = sfSpan;
+                    for (int i = 0; i < nSpan; ++i, f += dsf) {
                         int xi = static_cast<int>(f >> 16);
                         uint16_t fx = static_cast<uint16_t>((f >> 8) & 0xFF);
                         if (xi < 0) {
@@ -636,7 +767,7 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                         }
                     }
                 }
-                lerpColumns(rows, colIndex_.data(), colWeight_.data(), buf, n);
+                lerpColumns(rows, colIndex_.data() + skip, colWeight_.data() + 8 * skip, buf, n);
             }
         } else {
             for (int i = 0; i < n; ++i) {

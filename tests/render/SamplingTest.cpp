@@ -120,3 +120,47 @@ TEST(Sampling, FastPathsMatchTheReferenceSampler) {
     }
     EXPECT_GT(checked, 20000);
 }
+
+// Clear margins are skipped once the renderer knows a texture; the picture must not change by that, and
+// a clear-alpha texel that still carries colour (additive glow) is not clear.
+TEST(Sampling, SkippingClearTexelsChangesNothing) {
+    Texture* t = Texture::createEmpty(30, 20);
+    t->retain();
+    uint8_t* p = t->mutablePixels();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            uint8_t* q = p + (y * 30 + x) * 4;
+            bool inside = y >= 4 && y < 15 && x >= 6 + y % 3 && x < 25;
+            uint8_t a = inside ? static_cast<uint8_t>(x * 8 + y) : 0;
+            q[0] = q[1] = q[2] = a / 2;
+            q[3] = a;
+        }
+    p[(2 * 30 + 1) * 4] = 90;  // glow texel: red 90, alpha 0, in an otherwise clear row
+    const Placement places[] = {{1, 0, 40, 30}, {0.8f, 0, 40.3f, 30}, {2.2f, 0, 40, 30}, {1, 180, 40, 30}};
+    for (const Placement& pl : places)
+        for (BlendFunc blend : {BlendFunc::premultiplied(), BlendFunc{ONE, ONE}}) {
+            float a = degToRad(pl.degrees), c = std::cos(a) * pl.scale, s = std::sin(a) * pl.scale;
+            AffineTransform m{c, -s, s, c, pl.cx, pl.cy};
+            QuadDraw q = cf::test::rectQuad(t, -15, -10, 15, 10);
+            for (auto& v : q.v) v.pos = m.apply(v.pos);
+            q.blend = blend;
+            std::vector<uint8_t> first;
+            for (int round = 0; round < 3; ++round) {  // the first sight builds nothing, later ones skip
+                Canvas cv(80, 60);
+                cv.fill({10, 20, 30, 40});
+                cv.renderer.drawQuad(q);
+                if (round == 0)
+                    first = cv.px;
+                else
+                    ASSERT_EQ(cv.px, first) << "scale " << pl.scale << " round " << round;
+            }
+        }
+    // The glow texel shows under an additive pair at 1:1.
+    Canvas cv(80, 60);
+    QuadDraw q = cf::test::rectQuad(t, 25, 20, 55, 40);
+    q.blend = {ONE, ONE};
+    cv.renderer.drawQuad(q);
+    cv.renderer.drawQuad(q);
+    EXPECT_EQ(cv.at(26, 37).r, 180);  // texture row 2 = pixel row 20 + (19 - 2)
+    t->release();
+}
