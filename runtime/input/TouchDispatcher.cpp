@@ -19,8 +19,8 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     if (!delegate) return;
     Handler h{delegate, priority, true, swallows, 0, {}};
     if (locked_) {
-        pendingRemove_.erase(std::remove(pendingRemove_.begin(), pendingRemove_.end(), delegate),
-                             pendingRemove_.end());
+        // A remove queued earlier in this event still runs first, so a layer that re-registers with a new
+        // priority or swallow setting gets a fresh entry with those from the next event.
         pendingAdd_.push_back(std::move(h));
         return;
     }
@@ -32,8 +32,8 @@ void TouchDispatcher::addStandardDelegate(TouchDelegate* delegate, int priority)
     if (!delegate) return;
     Handler h{delegate, priority, false, false, 0, {}};
     if (locked_) {
-        pendingRemove_.erase(std::remove(pendingRemove_.begin(), pendingRemove_.end(), delegate),
-                             pendingRemove_.end());
+        // A remove queued earlier in this event still runs first, so a layer that re-registers with a new
+        // priority or swallow setting gets a fresh entry with those from the next event.
         pendingAdd_.push_back(std::move(h));
         return;
     }

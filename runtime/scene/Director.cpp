@@ -163,7 +163,7 @@ void Director::step(float dt) {
     scheduler_.update(dt);
     if (outgoing_) {
         fadeElapsed_ += dt;
-        if (fadeElapsed_ + 1e-6f >= fadeDuration_) finishTransition();
+        if (fadeElapsed_ + 1e-6 >= fadeDuration_) finishTransition();
     }
     applyPendingScene();
     AutoreleasePool::drain();
@@ -173,12 +173,12 @@ void Director::drawScene(Renderer& renderer) {
     float overlay = 0;
     Scene* shown = running_;
     if (outgoing_ && fadeDuration_ > 0) {
-        float half = fadeDuration_ / 2;
+        double half = fadeDuration_ / 2;
         if (fadeElapsed_ < half) {
             shown = outgoing_;
-            overlay = fadeElapsed_ / half;
+            overlay = static_cast<float>(fadeElapsed_ / half);
         } else {
-            overlay = 1 - (fadeElapsed_ - half) / half;
+            overlay = static_cast<float>(1 - (fadeElapsed_ - half) / half);
         }
     }
     if (shown) shown->visit(renderer, AffineTransform::identity(), 255);

@@ -145,8 +145,8 @@ class Director {
     Scene* outgoing_ = nullptr;  // retained while a fade runs
     Scene* next_ = nullptr;      // retained until applied
     float nextFade_ = 0;
-    float fadeDuration_ = 0;
-    float fadeElapsed_ = 0;
+    double fadeDuration_ = 0;
+    double fadeElapsed_ = 0;  // summed in double: 1/60 steps add up exactly enough to end on time
 
     bool animating_ = true;
     uint64_t frames_ = 0;

@@ -21,6 +21,7 @@ struct Scheduler::Timer {
     double nextFire = 0;     // absolute simulated time of the next call
     double lastFire = 0;
     double pausedRemaining = 0;
+    double pausedAt = 0;  // when the pause began; the paused time does not count into the callback's dt
     bool paused = false;
     bool dead = false;
     uint64_t createdStep = 0;
@@ -67,6 +68,7 @@ void Scheduler::schedule(Target target, const std::string& key, Callback fn, flo
     if (isTargetPaused(target)) {
         t->paused = true;
         t->pausedRemaining = first;
+        t->pausedAt = time_;
     }
     timers_.push_back(std::move(t));
 }
@@ -120,6 +122,7 @@ void Scheduler::pauseTarget(Target target) {
         if (t->target == target && !t->dead && !t->paused) {
             t->paused = true;
             t->pausedRemaining = t->nextFire - time_;
+            t->pausedAt = time_;
         }
     }
 }
@@ -132,6 +135,7 @@ void Scheduler::resumeTarget(Target target) {
         if (t->target == target && t->paused) {
             t->paused = false;
             t->nextFire = time_ + t->pausedRemaining;
+            t->lastFire += time_ - t->pausedAt;
         }
     }
 }

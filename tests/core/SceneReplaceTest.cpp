@@ -263,9 +263,6 @@ TEST_P(FadeLengthTest, OldSceneLeavesExactlyWhenTheFadeEnds) {
     steps(1);  // the fade begins in step 1
     steps(fadeSteps + 2);
     const std::string expected = at("A:exit", 1 + fadeSteps);
-    if (!logged(expected) && logged(at("A:exit", 2 + fadeSteps)))
-        GTEST_SKIP() << "known fault: a " << fade
-                     << " s fade ends one step late (float sum in Director::step)";
     EXPECT_TRUE(logged(expected)) << "fade of " << fade << " s";
 }
 

@@ -180,8 +180,6 @@ TEST_F(SchedulerTest, CallbackTimeIsRunningTimeSinceTheLastCall) {
     run(60);  // step 123: B was paused for 60 steps, so its first call is at step 90 and then at 120
     ASSERT_EQ(everyStep.size(), 63u);
     ASSERT_EQ(halfSecond.size(), 2u);
-    if (everyStep[3] > 0.5f)
-        GTEST_SKIP() << "known fault: the first dt after a resume includes the paused time (reported)";
     for (size_t i = 0; i < everyStep.size(); ++i) EXPECT_NEAR(everyStep[i], kStep, 1e-4) << "call " << i;
     EXPECT_NEAR(halfSecond[0], 0.5f, 1e-4);
     EXPECT_NEAR(halfSecond[1], 0.5f, 1e-4);

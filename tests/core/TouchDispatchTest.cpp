@@ -169,8 +169,6 @@ TEST_F(TouchDispatchTest, RemovedAndAddedAgainInOneEventTakesTheNewPriority) {
     dispatcher.touchesBegan({&one});
     log.clear();
     dispatcher.touchesBegan({&two});
-    if (log.size() == 2u && log[0] == "fixed:began:2")
-        GTEST_SKIP() << "known fault: a remove + add inside a callback keeps the old priority (reported)";
     EXPECT_EQ(log, (Log{"mover:began:2", "fixed:began:2"}));
 }
 
