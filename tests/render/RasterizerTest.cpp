@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "runtime/base/Ref.h"
 #include "tests/render/TestPixels.h"
 
 using namespace cf;
@@ -13,6 +14,14 @@ using cf::test::rectQuad;
 using cf::test::solidTexture;
 
 namespace {
+
+// Textures made by the tests are autoreleased; the pool is emptied once all tests ran, so a filtered run
+// leaks nothing either.
+class DrainPool : public ::testing::Environment {
+  public:
+    void TearDown() override { AutoreleasePool::drain(); }
+};
+::testing::Environment* const kDrain = ::testing::AddGlobalTestEnvironment(new DrainPool);
 
 // What GL computes for one channel: factors in 0..1, result clamped and rounded.
 double glFactor(uint32_t f, int c, const double* s, const double* d) {

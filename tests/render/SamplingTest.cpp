@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "runtime/base/Ref.h"
 #include "tests/render/TestPixels.h"
 
 using namespace cf;
@@ -119,6 +120,7 @@ TEST(Sampling, FastPathsMatchTheReferenceSampler) {
         t->release();
     }
     EXPECT_GT(checked, 20000);
+    AutoreleasePool::drain();
 }
 
 // Clear margins are skipped once the renderer knows a texture; the picture must not change by that, and
@@ -163,4 +165,5 @@ TEST(Sampling, SkippingClearTexelsChangesNothing) {
     cv.renderer.drawQuad(q);
     EXPECT_EQ(cv.at(26, 37).r, 180);  // texture row 2 = pixel row 20 + (19 - 2)
     t->release();
+    AutoreleasePool::drain();
 }
