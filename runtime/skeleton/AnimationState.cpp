@@ -26,8 +26,8 @@ AnimationState::Track& AnimationState::expand(int track) {
     return tracks_[static_cast<size_t>(track)];
 }
 
-const Animation* AnimationState::find(const std::string& name) const {
-    const Animation* a = data_->findAnimation(name);
+const SkeletonAnimation* AnimationState::find(const std::string& name) const {
+    const SkeletonAnimation* a = data_->findAnimation(name);
     if (!a) Log::error(format("skeleton %s: animation not found: %s", data_->name.c_str(), name.c_str()));
     return a;
 }
@@ -53,11 +53,11 @@ bool AnimationState::validTrack(int track) const {
 }
 
 TrackEntry* AnimationState::setAnimation(int track, const std::string& name, bool loop) {
-    const Animation* a = validTrack(track) ? find(name) : nullptr;
+    const SkeletonAnimation* a = validTrack(track) ? find(name) : nullptr;
     return a ? setAnimation(track, *a, loop) : nullptr;
 }
 
-TrackEntry* AnimationState::setAnimation(int track, const Animation& animation, bool loop) {
+TrackEntry* AnimationState::setAnimation(int track, const SkeletonAnimation& animation, bool loop) {
     if (!validTrack(track)) return nullptr;
     Track& tr = expand(track);
     std::unique_ptr<TrackEntry> entry(new TrackEntry(animation, track, loop));
@@ -72,11 +72,12 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation& animation, 
 }
 
 TrackEntry* AnimationState::addAnimation(int track, const std::string& name, bool loop, float delay) {
-    const Animation* a = validTrack(track) ? find(name) : nullptr;
+    const SkeletonAnimation* a = validTrack(track) ? find(name) : nullptr;
     return a ? addAnimation(track, *a, loop, delay) : nullptr;
 }
 
-TrackEntry* AnimationState::addAnimation(int track, const Animation& animation, bool loop, float delay) {
+TrackEntry* AnimationState::addAnimation(int track, const SkeletonAnimation& animation, bool loop,
+                                         float delay) {
     if (!validTrack(track)) return nullptr;
     Track& tr = expand(track);
     TrackEntry* last = tr.current.get();
@@ -160,7 +161,7 @@ void AnimationState::apply(Skeleton& skeleton) {
     for (Track& tr : tracks_) {
         TrackEntry* cur = tr.current.get();
         if (!cur || cur->delay > 0) continue;
-        const Animation& anim = *cur->animation_;
+        const SkeletonAnimation& anim = *cur->animation_;
         if (tr.mixingFrom) {
             // A 0 s mix: what the old entry keyed and neither the new entry nor a lower track keys goes
             // back to setup, once.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/skeleton/Animation.h"
+#include "runtime/skeleton/SkeletonAnimation.h"
 #include "runtime/skeleton/SkeletonData.h"
 #include "runtime/skeleton/TrackEntry.h"
 
@@ -36,12 +36,12 @@ class AnimationState {
     /// returns nullptr; the track is not changed. The returned entry is owned by the state and lives until
     /// it is replaced or its track is cleared.
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
-    TrackEntry* setAnimation(int track, const Animation& animation, bool loop);
+    TrackEntry* setAnimation(int track, const SkeletonAnimation& animation, bool loop);
     /// Queues an animation after the last entry of a track. delay > 0: seconds after the previous entry
     /// started; delay <= 0: at the end of the previous entry (a looping one: the end of the loop in progress
     /// now), moved earlier by -delay. On an empty track it starts now (after delay when > 0).
     TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay);
-    TrackEntry* addAnimation(int track, const Animation& animation, bool loop, float delay);
+    TrackEntry* addAnimation(int track, const SkeletonAnimation& animation, bool loop, float delay);
 
     /// Removes the current entry and the queue of one track / every track. The pose is left as it is.
     void clearTrack(int track);
@@ -66,7 +66,7 @@ class AnimationState {
     };
     Track& expand(int track);
     void setCurrent(Track& track, std::unique_ptr<TrackEntry> entry);
-    const Animation* find(const std::string& name) const;
+    const SkeletonAnimation* find(const std::string& name) const;
     bool validTrack(int track) const;
 
     std::shared_ptr<const SkeletonData> data_;

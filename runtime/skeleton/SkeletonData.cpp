@@ -14,8 +14,8 @@ int SkeletonData::findSlotIndex(const std::string& name) const {
     return -1;
 }
 
-const Animation* SkeletonData::findAnimation(const std::string& name) const {
-    for (const Animation& a : animations)
+const SkeletonAnimation* SkeletonData::findAnimation(const std::string& name) const {
+    for (const SkeletonAnimation& a : animations)
         if (a.name == name) return &a;
     return nullptr;
 }

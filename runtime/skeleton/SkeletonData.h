@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "runtime/base/Types.h"
-#include "runtime/skeleton/Animation.h"
 #include "runtime/skeleton/Atlas.h"
 #include "runtime/skeleton/Attachment.h"
+#include "runtime/skeleton/SkeletonAnimation.h"
 
 namespace cf {
 
@@ -76,13 +76,13 @@ class SkeletonData {
     std::vector<SlotData> slots;
     std::vector<std::unique_ptr<Skin>> skins;
     const Skin* defaultSkin = nullptr;
-    std::vector<Animation> animations;
+    std::vector<SkeletonAnimation> animations;
     std::shared_ptr<const Atlas> atlas;
 
     /// Look-ups by name; -1 / nullptr when absent.
     int findBoneIndex(const std::string& name) const;
     int findSlotIndex(const std::string& name) const;
-    const Animation* findAnimation(const std::string& name) const;
+    const SkeletonAnimation* findAnimation(const std::string& name) const;
     const Skin* findSkin(const std::string& name) const;
 };
 

@@ -130,11 +130,11 @@ class Loader {
     bool readAttachment(Skin& skin, int slot, const std::string& key, const json_t* j,
                         const std::string& where);
     bool readAnimation(const std::string& name, const json_t* j);
-    bool readBoneTimeline(Animation& anim, int bone, const std::string& type, const json_t* keys,
+    bool readBoneTimeline(SkeletonAnimation& anim, int bone, const std::string& type, const json_t* keys,
                           const std::string& where);
-    bool readSlotTimeline(Animation& anim, int slot, const std::string& type, const json_t* keys,
+    bool readSlotTimeline(SkeletonAnimation& anim, int slot, const std::string& type, const json_t* keys,
                           const std::string& where);
-    bool readDrawOrder(Animation& anim, const json_t* keys, const std::string& where);
+    bool readDrawOrder(SkeletonAnimation& anim, const json_t* keys, const std::string& where);
     bool readCurve(Timeline& t, const json_t* key, size_t index, const std::string& where);
     bool readTimes(Timeline& t, const json_t* keys, const std::string& where);
     Rules detectRules(const json_t* root) const;
@@ -527,7 +527,7 @@ bool Loader::readCurve(Timeline& t, const json_t* key, size_t index, const std::
     return true;
 }
 
-bool Loader::readBoneTimeline(Animation& anim, int bone, const std::string& type, const json_t* keys,
+bool Loader::readBoneTimeline(SkeletonAnimation& anim, int bone, const std::string& type, const json_t* keys,
                               const std::string& where) {
     Timeline t;
     t.target = bone;
@@ -589,7 +589,7 @@ bool Loader::readBoneTimeline(Animation& anim, int bone, const std::string& type
     return true;
 }
 
-bool Loader::readSlotTimeline(Animation& anim, int slot, const std::string& type, const json_t* keys,
+bool Loader::readSlotTimeline(SkeletonAnimation& anim, int slot, const std::string& type, const json_t* keys,
                               const std::string& where) {
     Timeline t;
     t.target = slot;
@@ -642,7 +642,7 @@ bool Loader::readSlotTimeline(Animation& anim, int slot, const std::string& type
     return true;
 }
 
-bool Loader::readDrawOrder(Animation& anim, const json_t* keys, const std::string& where) {
+bool Loader::readDrawOrder(SkeletonAnimation& anim, const json_t* keys, const std::string& where) {
     if (!json_is_array(keys)) return fail(where + " is " + typeName(keys) + ", not an array");
     Timeline t;
     t.type = TimelineType::DrawOrder;
@@ -695,7 +695,7 @@ bool Loader::readDrawOrder(Animation& anim, const json_t* keys, const std::strin
 bool Loader::readAnimation(const std::string& name, const json_t* j) {
     std::string where = "animation '" + name + "'";
     if (!json_is_object(j)) return fail(where + " is " + typeName(j) + ", not an object");
-    Animation anim;
+    SkeletonAnimation anim;
     anim.name = name;
     if (const json_t* bones = member(j, "bones", JSON_OBJECT, where)) {
         const char* boneName;

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "runtime/skeleton/Animation.h"
+#include "runtime/skeleton/SkeletonAnimation.h"
 
 namespace cf {
 
 class TrackEntry {
   public:
-    const Animation& getAnimation() const { return *animation_; }
+    const SkeletonAnimation& getAnimation() const { return *animation_; }
     const std::string& getAnimationName() const { return animation_->name; }
     int getTrackIndex() const { return trackIndex_; }
     bool getLoop() const { return loop; }
@@ -39,10 +39,10 @@ class TrackEntry {
 
   private:
     friend class AnimationState;
-    TrackEntry(const Animation& animation, int trackIndex, bool loop_)
+    TrackEntry(const SkeletonAnimation& animation, int trackIndex, bool loop_)
         : loop(loop_), animationEnd(animation.duration), animation_(&animation), trackIndex_(trackIndex) {}
 
-    const Animation* animation_;
+    const SkeletonAnimation* animation_;
     int trackIndex_;
     // Track time as of the last apply (-1: never applied); the queue switch compares it with the next
     // entry's delay, so an entry is always shown at the time that completes it before the switch.

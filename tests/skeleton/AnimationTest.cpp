@@ -18,14 +18,14 @@ struct Posed {
         : data(test::loadRig(json)), skeleton(std::make_unique<Skeleton>(data)) {}
     Skeleton& at(const char* animation, float time) {
         skeleton->setToSetupPose();
-        const Animation* a = data->findAnimation(animation);
+        const SkeletonAnimation* a = data->findAnimation(animation);
         EXPECT_TRUE(a) << animation;
         if (a) a->apply(*skeleton, time, nullptr);
         return *skeleton;
     }
 };
 
-TEST(Animation, BoneKeysAtAndBetweenKeys) {
+TEST(SkeletonAnimation, BoneKeysAtAndBetweenKeys) {
     Posed rig(test::kRig38);
     struct Case {
         const char* animation;
@@ -56,10 +56,10 @@ TEST(Animation, BoneKeysAtAndBetweenKeys) {
     }
 }
 
-TEST(Animation, BeforeTheFirstKeyThePropertyTakesItsSetupValue) {
+TEST(SkeletonAnimation, BeforeTheFirstKeyThePropertyTakesItsSetupValue) {
     Posed rig(test::kRig38);
     Bone& arm = *rig.skeleton->findBone("arm");
-    const Animation* late = rig.data->findAnimation("late");
+    const SkeletonAnimation* late = rig.data->findAnimation("late");
     arm.scaleX = 9;  // left over from something else
     late->apply(*rig.skeleton, 0.25f, nullptr);
     EXPECT_FLOAT_EQ(arm.scaleX, 2);
@@ -68,7 +68,7 @@ TEST(Animation, BeforeTheFirstKeyThePropertyTakesItsSetupValue) {
     EXPECT_NEAR(arm.scaleY, 1.5f, kEps);
 }
 
-TEST(Animation, RotationWrapsTheShortWayOnlyIn3x) {
+TEST(SkeletonAnimation, RotationWrapsTheShortWayOnlyIn3x) {
     Posed old(test::kRig38);
     // 170 -> -170 is 20 degrees through 180 in 3.x files...
     EXPECT_NEAR(old.at("wrap", 0.5f).findBone("hand")->rotation, 180, kEps);
@@ -78,7 +78,7 @@ TEST(Animation, RotationWrapsTheShortWayOnlyIn3x) {
     EXPECT_NEAR(fresh.at("wrap", 0.25f).findBone("body")->rotation, 90 + 85, kEps);
 }
 
-TEST(Animation, AbsoluteBezierCurvesOf4x) {
+TEST(SkeletonAnimation, AbsoluteBezierCurvesOf4x) {
     Posed rig(test::kRig40);
     Bone& body = *rig.at("ease", 0.25f).findBone("body");
     // The same ease as the 3.8 fixture, written in seconds and degrees.
@@ -92,7 +92,7 @@ TEST(Animation, AbsoluteBezierCurvesOf4x) {
     EXPECT_NEAR(end.y, 20, kEps);
 }
 
-TEST(Animation, The37LayoutSkinsObjectAndNormalisedCurveArrays) {
+TEST(SkeletonAnimation, The37LayoutSkinsObjectAndNormalisedCurveArrays) {
     // 3.7: skins keyed by name, curves as 4 normalised numbers, and (older still) inheritance switches.
     Posed rig(R"({"skeleton": {"spine": "3.7.94"},
       "bones": [{"name": "root"}, {"name": "body", "parent": "root", "rotation": 90, "inheritRotation": false}],
@@ -105,7 +105,7 @@ TEST(Animation, The37LayoutSkinsObjectAndNormalisedCurveArrays) {
     EXPECT_NEAR(rig.at("ease", 0.25f).findBone("body")->rotation, 90 + 100 * kEaseAtQuarter, kEps);
 }
 
-TEST(Animation, SlotColourAndAttachmentKeys) {
+TEST(SkeletonAnimation, SlotColourAndAttachmentKeys) {
     Posed rig(test::kRig38);
     Slot& torso = *rig.skeleton->findSlot("torso");
     Slot& sleeve = *rig.skeleton->findSlot("sleeve");
@@ -126,7 +126,7 @@ TEST(Animation, SlotColourAndAttachmentKeys) {
     EXPECT_NEAR(fresh.at("tint", 3).findSlot("torso")->color.a, 0.25f, kEps);
 }
 
-TEST(Animation, DrawOrderKeys) {
+TEST(SkeletonAnimation, DrawOrderKeys) {
     Posed rig(test::kRig38);
     auto names = [&] {
         std::string out;
@@ -141,7 +141,7 @@ TEST(Animation, DrawOrderKeys) {
     EXPECT_EQ(names(), "torso sleeve glove ") << "a key without offsets is the setup order";
 }
 
-TEST(Animation, DurationCountsEveryKeyIncludingIgnoredOnes) {
+TEST(SkeletonAnimation, DurationCountsEveryKeyIncludingIgnoredOnes) {
     auto data = test::loadRig(test::kRig38);
     EXPECT_FLOAT_EQ(data->findAnimation("lin")->duration, 1);
     EXPECT_FLOAT_EQ(data->findAnimation("events")->duration, 2) << "the event key at 2 s counts";

@@ -84,7 +84,7 @@ TEST(Pack, TheGamesSkeletonsLoadPlayAndDraw) {
         for (const char* bone : p.bones) EXPECT_TRUE(node->findBone(bone)) << bone;
         for (const char* name : p.animations) {
             SCOPED_TRACE(name);
-            const Animation* a = node->getSkeletonData()->findAnimation(name);
+            const SkeletonAnimation* a = node->getSkeletonData()->findAnimation(name);
             ASSERT_TRUE(a);
             EXPECT_GT(a->duration, 0);
             node->clearTracks();

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A file that loads must also play: pose every animation at a few times.
     cf::Skeleton instance(skeleton);
     cf::AnimationState state(skeleton);
-    for (const cf::Animation& a : skeleton->animations) {
+    for (const cf::SkeletonAnimation& a : skeleton->animations) {
         state.setAnimation(0, a, true);
         for (int i = 0; i < 4; ++i) {
             state.update(0.3f);

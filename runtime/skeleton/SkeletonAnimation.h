@@ -93,7 +93,7 @@ struct Timeline {
     void resetToSetup(Skeleton& skeleton, uint8_t bits) const;
 };
 
-class Animation {
+class SkeletonAnimation {
   public:
     std::string name;
     float duration = 0;  // seconds: the last key time over all timelines of the file, ignored ones included

@@ -1,4 +1,4 @@
-#include "runtime/skeleton/Animation.h"
+#include "runtime/skeleton/SkeletonAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -274,9 +274,9 @@ void Timeline::apply(Skeleton& skeleton, float t, bool setupBeforeFirstKey) cons
         drawOrder[i] = order.empty() ? &slots[i] : &slots[static_cast<size_t>(order[i])];
 }
 
-// ---- Animation
+// ---- SkeletonAnimation
 
-void Animation::apply(Skeleton& skeleton, float time, const PropertySet* lower) const {
+void SkeletonAnimation::apply(Skeleton& skeleton, float time, const PropertySet* lower) const {
     for (const Timeline& t : timelines) t.apply(skeleton, time, !lower || lower->keyedBits(t) == 0);
 }
 
