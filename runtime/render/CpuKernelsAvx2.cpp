@@ -103,10 +103,11 @@ int lerpRowsAvx2(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* ou
     return i;
 }
 
-int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n) {
+namespace {
+/// Eight horizontally mixed pixels i..i+7 (lane 0 does i..i+3, lane 1 i+4..i+7, so packs come out in order).
+inline __m256i columns8(const uint32_t* rows, const int* idx, const uint16_t* w, int i) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c128 = _mm256_set1_epi16(128);
-    // Lane 0 works on pixels i..i+3, lane 1 on i+4..i+7, so the per-lane packs come out in order.
     auto pairOf = [&](int k) {
         __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + idx[k]));
         __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + idx[k + 4]));
@@ -116,14 +117,35 @@ int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uin
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * (k + 4))), 1);
         return _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), wk);
     };
+    __m256i a = pairOf(i), b = pairOf(i + 1), c = pairOf(i + 2), d = pairOf(i + 3);
+    __m256i ab = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+    __m256i cd = _mm256_add_epi16(_mm256_unpacklo_epi64(c, d), _mm256_unpackhi_epi64(c, d));
+    ab = _mm256_srli_epi16(_mm256_add_epi16(ab, c128), 8);
+    cd = _mm256_srli_epi16(_mm256_add_epi16(cd, c128), 8);
+    return _mm256_packus_epi16(ab, cd);
+}
+}  // namespace
+
+int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), columns8(rows, idx, w, i));
+    return i;
+}
+
+int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* dst, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i a = pairOf(i), b = pairOf(i + 1), c = pairOf(i + 2), d = pairOf(i + 3);
-        __m256i ab = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
-        __m256i cd = _mm256_add_epi16(_mm256_unpacklo_epi64(c, d), _mm256_unpackhi_epi64(c, d));
-        ab = _mm256_srli_epi16(_mm256_add_epi16(ab, c128), 8);
-        cd = _mm256_srli_epi16(_mm256_add_epi16(cd, c128), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(ab, cd));
+        __m256i s = columns8(rows, idx, w, i);
+        __m256i a = _mm256_and_si256(s, alphaMask);
+        if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask))) == 0xFFFFFFFFu) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) continue;
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), over8(s, d));
     }
     return i;
 }

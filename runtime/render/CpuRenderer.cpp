@@ -767,7 +767,16 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                         }
                     }
                 }
-                lerpColumns(rows, colIndex_.data() + skip, colWeight_.data() + 8 * skip, buf, n);
+                const int* idx = colIndex_.data() + skip;
+                const uint16_t* wts = colWeight_.data() + 8 * skip;
+                if (kWide && s->white && mask == 0xFFFFFFFFu && q.blend == BlendFunc::premultiplied()) {
+                    // Mixed and blended in one pass; the tail goes the usual way.
+                    int done = kernels::lerpColumnsOverAvx2(rows, idx, wts, dst, n);
+                    lerpColumns(rows, idx + done, wts + 8 * done, buf, n - done);
+                    overSpan(dst + done, buf, n - done);
+                    return;
+                }
+                lerpColumns(rows, idx, wts, buf, n);
             }
         } else {
             for (int i = 0; i < n; ++i) {
