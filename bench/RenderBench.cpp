@@ -256,14 +256,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // The median of the repetitions (the machine may be shared: medians resist other load).
+        // The median CPU time of the repetitions (the machine may be shared: CPU time and medians resist other
+        // load).
         for (const Run& r : runs) {
             std::string name = r.run_name.str();
             name = name.substr(0, name.find("/repeats"));
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[name] = r.GetAdjustedRealTime();  // in the run's unit (us)
+                times[name] = r.GetAdjustedCPUTime();  // in the run's unit (us)
             else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !times.count(name))
-                times[name] = r.GetAdjustedRealTime();
+                times[name] = r.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, double> times;

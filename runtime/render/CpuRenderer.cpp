@@ -462,10 +462,14 @@ void CpuRenderer::clear(Color4B color) {
 
 void CpuRenderer::pushClip(const Rect& worldRect) {
     Rect r = view_.applyToRect(worldRect);
-    // A pixel is inside when its centre is (as a scissor box with rounded edges).
-    IRect box{
-        static_cast<int>(std::ceil(r.getMinX() - 0.5f)), static_cast<int>(std::ceil(r.getMinY() - 0.5f)),
-        static_cast<int>(std::ceil(r.getMaxX() - 0.5f)), static_cast<int>(std::ceil(r.getMaxY() - 0.5f))};
+    // A pixel is inside when its centre is (as a scissor box with rounded edges). Values are clamped so a
+    // wild rectangle cannot overflow; a rectangle that is not a number clips everything away.
+    auto edge = [](float v) {
+        if (std::isnan(v)) return 0;
+        return static_cast<int>(std::ceil(std::clamp(v, -1e6f, 1e6f) - 0.5f));
+    };
+    IRect box{edge(r.getMinX()), edge(r.getMinY()), edge(r.getMaxX()), edge(r.getMaxY())};
+    if (std::isnan(r.getMinX() + r.getMinY() + r.getMaxX() + r.getMaxY())) box = {0, 0, 0, 0};
     if (!clips_.empty()) {
         const IRect& o = clips_.back();
         box = {std::max(box.x0, o.x0), std::max(box.y0, o.y0), std::min(box.x1, o.x1),
@@ -487,6 +491,21 @@ void CpuRenderer::drawQuad(const QuadDraw& q) {
     for (int i = 0; i < 4; ++i) p[i] = view_.apply(q.v[i].pos);
     Vec2 uv[4];
     for (int i = 0; i < 4; ++i) uv[i] = q.v[i].uv;
+    // Bad geometry (not finite, or absurdly far) draws nothing rather than overflowing the integer maths;
+    // quads wholly outside the target are dropped here too.
+    constexpr float kFar = 1e6f;
+    float minX = kFar, maxX = -kFar, minY = kFar, maxY = -kFar;
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y) || !std::isfinite(uv[i].x) ||
+            !std::isfinite(uv[i].y) || std::fabs(p[i].x) > kFar || std::fabs(p[i].y) > kFar ||
+            std::fabs(uv[i].x) > kFar || std::fabs(uv[i].y) > kFar)
+            return;
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    if (maxX < 0 || maxY < 0 || minX > width_ || minY > height_) return;
     // A parallelogram (every affine image of a rectangle) is one convex polygon with one uv mapping;
     // anything else is split into the two triangles a GL strip would draw.
     Vec2 dp = p[0] + p[3] - p[1] - p[2];
@@ -553,6 +572,10 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
         s.tx = dv1 * ax + dv2 * bx;
         s.ty = dv1 * ay + dv2 * by;
         s.t0 = uvPts[0].y * H - s.tx * P0.x - s.ty * P0.y;
+        // A sliver of a quad can map a pixel step to millions of texels: nothing sensible to draw.
+        if (!(std::fabs(s.sx) < 1e6 && std::fabs(s.sy) < 1e6 && std::fabs(s.tx) < 1e6 &&
+              std::fabs(s.ty) < 1e6))
+            return;
         s.tex = q.texture;
         s.bilinear = q.sampling == Sampling::Bilinear;
         s.color = packColor(q.color);

@@ -321,3 +321,33 @@ TEST(Rasterizer, UnscaledSpritesCopyTexelsExactlyAndNonParallelogramsDraw) {
     EXPECT_EQ(c2.at(0, 0).a, 255);
     t->release();
 }
+
+TEST(Rasterizer, BadGeometryDrawsNothingAndDoesNotCrash) {
+    Canvas cv(16, 16);
+    Texture* t = solidTexture(4, 4, {255, 255, 255, 255});
+    const float nan = std::nanf(""), inf = INFINITY;
+    const Vec2 bad[][4] = {
+        {{0, 0}, {nan, 0}, {0, 16}, {16, 16}},
+        {{0, 0}, {inf, 0}, {0, 16}, {16, 16}},
+        {{-1e30f, -1e30f}, {1e30f, -1e30f}, {-1e30f, 1e30f}, {1e30f, 1e30f}},
+        {{0, 0}, {16, 0}, {0, 1e-7f}, {16, 1e-7f}},        // a sliver with a huge texel step
+        {{5, 5}, {5, 5}, {5, 5}, {5, 5}},                  // a point
+        {{100, 100}, {120, 100}, {100, 120}, {120, 120}},  // off the target
+    };
+    for (const auto& quad : bad) {
+        QuadDraw q = cf::test::rectQuad(t, 0, 0, 1, 1);
+        for (int i = 0; i < 4; ++i) q.v[i].pos = quad[i];
+        cv.renderer.drawQuad(q);
+        q.texture = nullptr;
+        cv.renderer.drawQuad(q);
+    }
+    QuadDraw q = cf::test::rectQuad(t, 0, 0, 16, 16);
+    q.v[1].uv = {nan, 1};
+    cv.renderer.drawQuad(q);
+    cv.renderer.pushClip(Rect(nan, 0, 16, 16));  // clips everything away
+    cv.renderer.drawQuad(cf::test::rectQuad(t, 0, 0, 16, 16));
+    cv.renderer.popClip();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(cv.at(x, y).a, 0) << x << "," << y;
+    t->release();
+}
