@@ -256,8 +256,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // The median CPU time of the repetitions (the machine may be shared: CPU time and medians resist other
-        // load).
+        // The median CPU time of the repetitions (the machine may be shared: CPU time and medians resist
+        // other load).
         for (const Run& r : runs) {
             std::string name = r.run_name.str();
             name = name.substr(0, name.find("/repeats"));

@@ -156,6 +156,14 @@ void Label::render() {
     float textH = lineH * static_cast<float>(lines.size());
     int w = static_cast<int>(std::ceil(dimensions_.width > 0 ? dimensions_.width : textW));
     int h = static_cast<int>(std::ceil(dimensions_.height > 0 ? dimensions_.height : textH));
+    // A picture bigger than any screen is a mistake in the caller's numbers: keep it bounded.
+    constexpr int kMaxSide = 4096;
+    if (w > kMaxSide || h > kMaxSide) {
+        Log::error(
+            format("label '%s': %dx%d is too big, cut to %d", text_.substr(0, 20).c_str(), w, h, kMaxSide));
+        w = std::min(w, kMaxSide);
+        h = std::min(h, kMaxSide);
+    }
     if (text_.empty() || w <= 0 || h <= 0) {
         setTexture(static_cast<Texture*>(nullptr));
         setContentSize(

@@ -54,7 +54,7 @@ RenderTexture::~RenderTexture() {
 }
 
 bool RenderTexture::initWithSize(int width, int height) {
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         Log::error(format("render texture: bad size %dx%d", width, height));
         return false;
     }

@@ -7,6 +7,7 @@
 #include "runtime/base/Log.h"
 #include "runtime/render/Font.h"
 #include "runtime/render/Label.h"
+#include "runtime/render/RenderTexture.h"
 #include "runtime/scene/Director.h"
 
 using namespace cf;
@@ -139,4 +140,14 @@ TEST_F(LabelTest, Utf8TextRendersAndBadBytesAreReplaced) {
     EXPECT_EQ(decodeUtf8("\xC0\xAF"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));  // overlong
     Label* l = Label::create("\xC3\xA9t\xC3\xA9 \xFF", "Body", 24);
     EXPECT_GT(inkOf(l).x1, 20);
+}
+
+TEST_F(LabelTest, AbsurdSizesStayBounded) {
+    Label* big = Label::create("Hi", "Body", 100000);
+    ASSERT_NE(big->getTexture(), nullptr);
+    EXPECT_LE(big->getTexture()->getWidth(), 4096);
+    EXPECT_LE(big->getTexture()->getHeight(), 4096);
+    Label* none = Label::create("Hi", "Body", -3);
+    EXPECT_EQ(none->getTexture(), nullptr);
+    EXPECT_EQ(RenderTexture::create(100000, 10), nullptr);
 }
