@@ -90,6 +90,17 @@ TEST(SceneSnapshot, EveryNodeKindDrawsIntoTheScreenshot) {
     box->setPosition(200, 520);
     scene->addChild(box);
 
+    Label* tilted = Label::create("turned 20 degrees", "Body", 30);
+    tilted->setPosition(230, 130);
+    tilted->setRotation(-20);  // counter-clockwise
+    tilted->setColor({255, 255, 255});
+    scene->addChild(tilted);
+    Sprite* sign = Sprite::createWithTexture(bar(160, 40));
+    sign->setPosition(820, 130);
+    sign->setRotation(30);  // clockwise
+    sign->setScale(0.8f);
+    scene->addChild(sign);
+
     ParticleSystem* fire = ParticleSystem::createWithTotalParticles(150);
     auto& c = fire->config();
     c.duration = ParticleSystem::kDurationInfinity;
