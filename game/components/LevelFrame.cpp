@@ -144,8 +144,11 @@ void LevelFrame::buildFailPopup() {
     } else {
         failShade->setScale(uniformScale());
     }
-    // The shade's menu claims every touch on the picture and swallows it, so the level below gets none.
+    // The shade's menu claims every touch on the picture and swallows it, so the level below gets none. It
+    // asks just after the other menus, so the popup's buttons (and an unlocked settings panel) still get
+    // the touches that land on them whatever order the menus were registered in.
     cf::Menu* shadeMenu = cf::Menu::create({failShade});
+    shadeMenu->setTouchPriority(cf::Menu::kHandlerPriority + 1);
     shadeMenu->setPosition(at(512, 384));
     failPopup->addChild(shadeMenu);
 
