@@ -25,4 +25,10 @@ int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uin
 /// lerpColumnsAvx2 followed by premultiplied source-over onto dst, in one pass.
 int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* dst, int n);
 
+/// General bilinear sampling along a span (any affine mapping): pixel i samples at s = sf + i*dsf,
+/// t = tf + i*dtf (16.16 texels, the half-texel offset already applied; every s, t of the span must fit
+/// in 32 bits). Edge texels clamp. Writes all n pixels.
+int bilinearAvx2(const uint8_t* texels, int width, int height, int32_t sf, int32_t tf, int32_t dsf,
+                 int32_t dtf, uint32_t* out, int n);
+
 }  // namespace cf::kernels

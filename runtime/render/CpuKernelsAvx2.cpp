@@ -150,6 +150,82 @@ int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w,
     return i;
 }
 
+namespace {
+inline uint32_t bilerpScalar(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf) {
+    int xi = sf >> 16, yi = tf >> 16;
+    uint32_t fx = static_cast<uint32_t>(sf >> 8) & 0xFF, fy = static_cast<uint32_t>(tf >> 8) & 0xFF;
+    auto clampTo = [](int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
+    int xa = clampTo(xi, W - 1), xb = clampTo(xi + 1, W - 1), ya = clampTo(yi, H - 1),
+        yb = clampTo(yi + 1, H - 1);
+    const size_t rb = static_cast<size_t>(W) * 4;
+    const uint8_t* r0 = texels + ya * rb;
+    const uint8_t* r1 = texels + yb * rb;
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t t = (r0[xa * 4 + c] * (256 - fx) + r0[xb * 4 + c] * fx + 128) >> 8;
+        uint32_t b = (r1[xa * 4 + c] * (256 - fx) + r1[xb * 4 + c] * fx + 128) >> 8;
+        out |= ((t * (256 - fy) + b * fy + 128) >> 8) << (8 * c);
+    }
+    return out;
+}
+
+/// Two-tap mix of 16-bit channels: (a * (256 - w) + b * w + 128) >> 8.
+inline __m256i mix16(__m256i a, __m256i b, __m256i w) {
+    const __m256i c256 = _mm256_set1_epi16(256);
+    const __m256i c128 = _mm256_set1_epi16(128);
+    __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(c256, w)), _mm256_mullo_epi16(b, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(v, c128), 8);
+}
+}  // namespace
+
+int bilinearAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
+                 uint32_t* out, int n) {
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff = _mm256_set1_epi32(0xFF);
+    const __m256i wLimit = _mm256_set1_epi32(W - 1), hLimit = _mm256_set1_epi32(H - 1);
+    const __m256i stride = _mm256_set1_epi32(W);
+    const int* base = reinterpret_cast<const int*>(texels);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_add_epi32(_mm256_set1_epi32(sf + i * dsf),
+                                     _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf)));
+        __m256i t = _mm256_add_epi32(_mm256_set1_epi32(tf + i * dtf),
+                                     _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf)));
+        __m256i xi = _mm256_srai_epi32(s, 16), yi = _mm256_srai_epi32(t, 16);
+        // Interior when 0 <= xi < W-1 and 0 <= yi < H-1 for all eight.
+        __m256i outside = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, xi),
+                            _mm256_cmpgt_epi32(xi, _mm256_sub_epi32(wLimit, _mm256_set1_epi32(1)))),
+            _mm256_or_si256(_mm256_cmpgt_epi32(zero, yi),
+                            _mm256_cmpgt_epi32(yi, _mm256_sub_epi32(hLimit, _mm256_set1_epi32(1)))));
+        if (!_mm256_testz_si256(outside, outside)) {
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = bilerpScalar(texels, W, H, sf + (i + k) * dsf, tf + (i + k) * dtf);
+            continue;
+        }
+        __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi);
+        __m256i c00 = _mm256_i32gather_epi32(base, off, 4);
+        __m256i c10 = _mm256_i32gather_epi32(base + 1, off, 4);
+        __m256i c01 = _mm256_i32gather_epi32(base + W, off, 4);
+        __m256i c11 = _mm256_i32gather_epi32(base + W + 1, off, 4);
+        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), ff);
+        __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), ff);
+        fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        // Pixels 0,1 (and 4,5) of each lane in the low halves, 2,3 (6,7) in the high ones.
+        __m256i fxl = _mm256_unpacklo_epi32(fx, fx), fxh = _mm256_unpackhi_epi32(fx, fx);
+        __m256i fyl = _mm256_unpacklo_epi32(fy, fy), fyh = _mm256_unpackhi_epi32(fy, fy);
+        __m256i lo = mix16(mix16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero), fxl),
+                           mix16(_mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), fxl), fyl);
+        __m256i hi = mix16(mix16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero), fxh),
+                           mix16(_mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fxh), fyh);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) out[i] = bilerpScalar(texels, W, H, sf + i * dsf, tf + i * dtf);
+    return n;
+}
+
 }  // namespace cf::kernels
 
 #else

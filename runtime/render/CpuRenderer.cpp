@@ -341,6 +341,13 @@ void lerpColumns(const uint32_t* rows, const int* idx, const uint16_t* w, uint32
     }
 }
 
+/// True when start + i*step stays well inside 32 bits for i in 0..n.
+inline bool fitsInt32(int64_t start, int64_t step, int n) {
+    int64_t end = start + step * n;
+    const int64_t lim = (1ll << 30);
+    return start > -lim && start < lim && end > -lim && end < lim && step > -lim && step < lim;
+}
+
 inline int clampi(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
@@ -801,6 +808,10 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 }
                 lerpColumns(rows, idx, wts, buf, n);
             }
+        } else if (kWide && fitsInt32(sf, dsf, n) && fitsInt32(tf, dtf, n) && W < 32768 && H < 32768 &&
+                   static_cast<int64_t>(W) * H < (1ll << 30)) {
+            kernels::bilinearAvx2(texels, W, H, static_cast<int32_t>(sf), static_cast<int32_t>(tf),
+                                  static_cast<int32_t>(dsf), static_cast<int32_t>(dtf), buf, n);
         } else {
             for (int i = 0; i < n; ++i) {
                 int xi = static_cast<int>(sf >> 16), yi = static_cast<int>(tf >> 16);
