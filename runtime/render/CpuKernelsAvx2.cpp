@@ -204,11 +204,26 @@ int bilinearAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, in
                 out[i + k] = bilerpScalar(texels, W, H, sf + (i + k) * dsf, tf + (i + k) * dtf);
             continue;
         }
-        __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi);
-        __m256i c00 = _mm256_i32gather_epi32(base, off, 4);
-        __m256i c10 = _mm256_i32gather_epi32(base + 1, off, 4);
-        __m256i c01 = _mm256_i32gather_epi32(base + W, off, 4);
-        __m256i c11 = _mm256_i32gather_epi32(base + W + 1, off, 4);
+        // Each texel pair (left, right) is one 64-bit load; pairs are then split into left and right
+        // vectors (gathers are slow on some processors).
+        alignas(32) int off[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(off),
+                           _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi));
+        auto pairs = [&](const int* row, int a, int b, int c, int d) {
+            __m128 lo = _mm_loadh_pi(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + off[a]))),
+                reinterpret_cast<const __m64*>(row + off[b]));
+            __m128 hi = _mm_loadh_pi(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + off[c]))),
+                reinterpret_cast<const __m64*>(row + off[d]));
+            return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+        };
+        __m256 t01 = pairs(base, 0, 1, 4, 5), t23 = pairs(base, 2, 3, 6, 7);
+        __m256 b01 = pairs(base + W, 0, 1, 4, 5), b23 = pairs(base + W, 2, 3, 6, 7);
+        __m256i c00 = _mm256_castps_si256(_mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(2, 0, 2, 0)));
+        __m256i c10 = _mm256_castps_si256(_mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(3, 1, 3, 1)));
+        __m256i c01 = _mm256_castps_si256(_mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0)));
+        __m256i c11 = _mm256_castps_si256(_mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1)));
         __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), ff);
         __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), ff);
         fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
