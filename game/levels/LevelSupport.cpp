@@ -1,0 +1,27 @@
+#include "game/levels/LevelSupport.h"
+
+#include "game/app/App.h"
+#include "runtime/scene/Director.h"
+
+namespace level_support {
+
+uint32_t randomValue() {
+    cf::Director* director = cf::Director::current();
+    return director ? director->getRandom().next() : 0;
+}
+
+float randomUnit() {
+    cf::Director* director = cf::Director::current();
+    return director ? director->getRandom().nextFloat() : 0.0f;
+}
+
+unsigned playEffect(const std::string& file) {
+    App* app = App::current();
+    return app ? app->audio().playEffect(file, false) : 0;
+}
+
+void stopAllEffects() {
+    if (App* app = App::current()) app->audio().stopAllEffects();
+}
+
+}  // namespace level_support

@@ -1,0 +1,7 @@
+# The level scenes, one source pair per level, and their registration with level selection.
+list(APPEND CF_GAME_SOURCES
+  levels/LevelSupport.cpp
+  levels/Levels.cpp
+  levels/Phase10_ShootView.cpp
+  levels/Phase_2.cpp
+)

@@ -1,0 +1,142 @@
+#include "tests/levels/LevelSession.h"
+
+#include <jansson.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "game/levels/Levels.h"
+#include "runtime/render/Screenshot.h"
+
+namespace levels_test {
+
+namespace {
+
+std::string field(json_t* obj, const char* key) {
+    json_t* v = json_object_get(obj, key);
+    return json_is_string(v) ? json_string_value(v) : "";
+}
+
+double number(json_t* obj, const char* key) {
+    json_t* v = json_object_get(obj, key);
+    if (json_is_number(v)) return json_number_value(v);
+    if (json_is_boolean(v)) return json_is_true(v) ? 1 : 0;
+    return 0;
+}
+
+Event parse(const std::string& line) {
+    Event e;
+    json_error_t error;
+    json_t* obj = json_loads(line.c_str(), 0, &error);
+    if (!obj) return e;
+    e.type = field(obj, "type");
+    e.file = field(obj, "file");
+    e.name = field(obj, "name");
+    e.text = field(obj, "text");
+    e.key = field(obj, "key");
+    e.value = number(obj, "value");
+    e.transition = number(obj, "transition");
+    e.t = number(obj, "t");
+    json_decref(obj);
+    return e;
+}
+
+}  // namespace
+
+LevelSession::LevelSession(const std::string& name, uint64_t seed) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("campfire-levels-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    dataDir_ = dir.string();
+    cf::Options options;
+    options.dataDir = dataDir_;
+    options.seedGiven = true;
+    options.seed = seed;
+    session_ = std::make_unique<cf::HeadlessSession>(options, CAMPFIRE_TEST_PACK_DIR);
+    registerLevelScenes();
+}
+
+LevelSession::~LevelSession() {
+    session_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void LevelSession::launch(double seconds) {
+    session_->launch();
+    driver().step();
+    if (seconds > 0) driver().wait(seconds);
+}
+
+void LevelSession::playFromTitle(int level) {
+    launch(1.0);
+    driver().tap(536, 396);  // play
+    driver().wait(1.0);      // the list comes 0.8 s later
+    driver().wait(3.6);      // its slide and the buttons' lock
+    for (int page = 1; page < level; ++page) {
+        driver().drag(800, 387, 450, 387, 0.25);
+        driver().wait(0.5);
+    }
+    driver().tap(512, 387);  // the centred level
+    driver().wait(1.2);      // the firework, then the level
+}
+
+std::vector<Event> LevelSession::events(size_t from) const {
+    std::vector<Event> out;
+    const auto& lines = session_->events().lines();
+    for (size_t i = from; i < lines.size(); ++i) out.push_back(parse(lines[i]));
+    return out;
+}
+
+size_t LevelSession::count(const std::string& type, const std::string& what, size_t from) const {
+    size_t n = 0;
+    for (const Event& e : events(from)) {
+        if (e.type != type) continue;
+        if (what.empty() || e.file == what || e.name == what || e.text == what || e.key == what) ++n;
+    }
+    return n;
+}
+
+std::vector<std::string> LevelSession::scenes(size_t from) const {
+    std::vector<std::string> out;
+    for (const Event& e : events(from))
+        if (e.type == "scene") out.push_back(e.name);
+    return out;
+}
+
+std::vector<std::string> LevelSession::effects(size_t from) const {
+    std::vector<std::string> out;
+    for (const Event& e : events(from))
+        if (e.type == "effect.play") out.push_back(e.file);
+    return out;
+}
+
+std::vector<double> LevelSession::stored(const std::string& key, size_t from) const {
+    std::vector<double> out;
+    for (const Event& e : events(from))
+        if (e.type == "store.set" && e.key == key) out.push_back(e.value);
+    return out;
+}
+
+std::vector<std::string> LevelSession::missingFiles() const {
+    std::vector<std::string> out;
+    for (const Event& e : events())
+        if (e.type == "log" && e.text.find("missing file") != std::string::npos) out.push_back(e.text);
+    return out;
+}
+
+std::string LevelSession::screenshot(const std::string& name) {
+    // Kept next to the test program (the data directory goes with the session) so they can be looked at.
+    const auto dir = std::filesystem::current_path() / "level-screens";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / name).string();
+    return cf::saveScreenshot(director(), path) ? path : "";
+}
+
+cf::Vec2 worldCentre(const cf::Node* node) {
+    const cf::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+}  // namespace levels_test
