@@ -312,3 +312,37 @@ TEST(SettingPanel, MenuButtonLeavesForLevelSelection) {
     EXPECT_EQ(s.count("scene", "level_screen", from), 1u);
     EXPECT_EQ(s.runningLayerName(), "level_screen");
 }
+
+TEST(SettingPanel, WidePhoneScalesByWayOfOpening) {
+    struct Case {
+        int openMode;
+        bool byOpenSettingPanel;
+        float buttonScale;
+        float gearScale;
+    } cases[] = {
+        {1, false, 1.1f, 1.1f},  // a gear tap also enlarges the gear
+        {0, false, 1.1f, 1.1f},
+        {1, true, 1.1f, 1.1f},  // the gear keeps the scale it was built with
+        {0, true, 1.0f, 1.1f},  // a row opened by the level keeps the plain scale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.openMode << " open " << c.byOpenSettingPanel);
+        ComponentSession s("panel-wide");
+        s.state().isIphone5 = 1;
+        s.state().I5_Width = 44;
+        SettingPanel* panel = s.enter<PlainLevel>()->settingPanel();
+        panel->openMode = c.openMode;
+        EXPECT_FLOAT_EQ(panel->settingItem->getPositionX(), 155);
+        if (c.byOpenSettingPanel) {
+            panel->OpenSettingPanel();
+        } else {
+            cf::Vec2 gear = worldOf(panel, panel->settingItem);
+            s.driver().tap(gear.x, gear.y);
+        }
+        s.driver().wait(1.1);
+        EXPECT_EQ(panel->isOpen, 1);
+        for (cf::MenuItemImage* b : {panel->menuItem, panel->soundItem, panel->shareItem})
+            EXPECT_FLOAT_EQ(b->getScale(), c.buttonScale);
+        EXPECT_FLOAT_EQ(panel->settingItem->getScale(), c.gearScale);
+    }
+}
