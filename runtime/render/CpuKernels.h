@@ -22,7 +22,8 @@ int lerpRowsAvx2(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* ou
 /// out[i] = mix of rows[idx[i]] and rows[idx[i] + 1] with 16-bit weights w[8i..8i+7] ((256 - fx) x4, fx x4).
 int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n);
 
-/// lerpColumnsAvx2 followed by premultiplied source-over onto dst, in one pass.
+/// lerpColumnsAvx2 followed by premultiplied source-over onto dst, in one pass. Here the weights come in
+/// blocks of eight pixels: 16 words per slot j = 0..3, pixel j's eight then pixel j + 4's.
 int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* dst, int n);
 
 /// General bilinear sampling along a span (any affine mapping): pixel i samples at s = sf + i*dsf,

@@ -133,11 +133,32 @@ int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uin
     return i;
 }
 
+namespace {
+/// As columns8, with the weights of the block already side by side.
+inline __m256i columns8Wide(const uint32_t* rows, const int* idx, const uint16_t* w, int i) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c128 = _mm256_set1_epi16(128);
+    auto pairOf = [&](int j) {
+        __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + idx[i + j]));
+        __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + idx[i + j + 4]));
+        __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        __m256i wk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + (i / 8 * 4 + j) * 16));
+        return _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), wk);
+    };
+    __m256i a = pairOf(0), b = pairOf(1), c = pairOf(2), d = pairOf(3);
+    __m256i ab = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+    __m256i cd = _mm256_add_epi16(_mm256_unpacklo_epi64(c, d), _mm256_unpackhi_epi64(c, d));
+    ab = _mm256_srli_epi16(_mm256_add_epi16(ab, c128), 8);
+    cd = _mm256_srli_epi16(_mm256_add_epi16(cd, c128), 8);
+    return _mm256_packus_epi16(ab, cd);
+}
+}  // namespace
+
 int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* dst, int n) {
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i s = columns8(rows, idx, w, i);
+        __m256i s = columns8Wide(rows, idx, w, i);
         __m256i a = _mm256_and_si256(s, alphaMask);
         if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask))) == 0xFFFFFFFFu) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);

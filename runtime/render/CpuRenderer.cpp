@@ -348,6 +348,16 @@ inline bool fitsInt32(int64_t start, int64_t step, int n) {
     return start > -lim && start < lim && end > -lim && end < lim && step > -lim && step < lim;
 }
 
+/// ceil for |v| < 2^53 without a library call (the target may lack a rounding instruction).
+inline double ceilFast(double v) {
+    double t = static_cast<double>(static_cast<int64_t>(v));
+    return t < v ? t + 1 : t;
+}
+inline double floorFast(double v) {
+    double t = static_cast<double>(static_cast<int64_t>(v));
+    return t > v ? t - 1 : t;
+}
+
 inline int clampi(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
@@ -556,8 +566,8 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
         minY = std::min(minY, pts[i].y);
         maxY = std::max(maxY, pts[i].y);
     }
-    int y0 = std::max(box.y0, static_cast<int>(std::floor(minY)));
-    int y1 = std::min(box.y1, static_cast<int>(std::ceil(maxY)) + 1);
+    int y0 = std::max(box.y0, static_cast<int>(floorFast(minY)));
+    int y1 = std::min(box.y1, static_cast<int>(ceilFast(maxY)) + 1);
     if (y0 >= y1) return;
 
     Sampler s{};
@@ -593,6 +603,25 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
         sp = &s;
     }
 
+    // Axis-aligned rectangles (most sprites) have the same span on every row.
+    if (n == 4) {
+        bool flat =
+            pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x && pts[1].x == pts[2].x;
+        bool upright =
+            pts[0].x == pts[1].x && pts[2].x == pts[3].x && pts[0].y == pts[3].y && pts[1].y == pts[2].y;
+        if (flat || upright) {
+            double minX = std::min({pts[0].x, pts[1].x, pts[2].x, pts[3].x});
+            double maxX = std::max({pts[0].x, pts[1].x, pts[2].x, pts[3].x});
+            // Centres inside [min, max) on both axes: the same inclusive sides as the general rule.
+            int x0 = static_cast<int>(std::max<double>(ceilFast(minX - 0.5), box.x0));
+            int x1 = static_cast<int>(std::min<double>(ceilFast(maxX - 0.5), box.x1));
+            int ry0 = static_cast<int>(std::max<double>(ceilFast(minY - 0.5), box.y0));
+            int ry1 = static_cast<int>(std::min<double>(ceilFast(maxY - 0.5), box.y1));
+            if (x0 >= x1) return;
+            for (int y = ry0; y < ry1; ++y) drawSpan(y, x0, x1, q, sp);
+            return;
+        }
+    }
     // Edge setup once per polygon: each edge bounds the span from the left, from the right, or (horizontal)
     // keeps or drops whole rows.
     struct EdgeEq {
@@ -635,7 +664,7 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
         }
         if (empty || L >= R) continue;
         // Left edges inclusive (centre >= L), right edges exclusive (centre < R).
-        double xs = std::ceil(L - 0.5), xe = std::ceil(R - 0.5);
+        double xs = ceilFast(L - 0.5), xe = ceilFast(R - 0.5);
         int x0 = static_cast<int>(std::max<double>(xs, box.x0));
         int x1 = static_cast<int>(std::min<double>(xe, box.x1));
         if (x0 >= x1) continue;
@@ -685,8 +714,8 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
     bool rowConstant = std::fabs(s->tx * n) < 1.0 / 512;  // t does not change along the span
 
     if (!s->bilinear) {
-        int64_t sf = static_cast<int64_t>(std::floor(sc * 65536.0));
-        int64_t tf = static_cast<int64_t>(std::floor(tc * 65536.0));
+        int64_t sf = static_cast<int64_t>(floorFast(sc * 65536.0));
+        int64_t tf = static_cast<int64_t>(floorFast(tc * 65536.0));
         int64_t dsf = (toFixed(s->sx * 65536.0));
         int64_t dtf = (toFixed(s->tx * 65536.0));
         if (rowConstant && dsf == 65536) {
@@ -740,10 +769,21 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 if (f >= l) return;
                 // Pixel i reads columns xi and xi + 1, xi = (sf + i*dsf) >> 16: it matters when
                 // f - 1 <= xi < l.
-                auto ceilDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
+                // ceil(a / b) for b > 0, in doubles (integer division is slow): exact for these magnitudes.
+                auto ceilDiv = [](int64_t a, int64_t b) {
+                    int64_t q =
+                        static_cast<int64_t>(ceilFast(static_cast<double>(a) / static_cast<double>(b)));
+                    // Correct a rounding slip of the division at an exact multiple.
+                    if ((q - 1) * b >= a) --q;
+                    if (q * b < a) ++q;
+                    return q;
+                };
                 int64_t i0 = std::max<int64_t>(0, ceilDiv((static_cast<int64_t>(f - 1) << 16) - sf, dsf));
                 int64_t i1 = std::min<int64_t>(n, ceilDiv((static_cast<int64_t>(l) << 16) - sf, dsf));
                 if (i0 >= i1) return;
+                // Start on a whole block of eight (the wide table is laid out in blocks); the extra
+                // pixels read only clear texels and leave the target as it is.
+                i0 &= ~int64_t{7};
                 skip = static_cast<int>(i0);
                 n = static_cast<int>(i1 - i0);
                 sf += dsf * skip;
@@ -796,12 +836,23 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                             w[c + 4] = fx;
                         }
                     }
+                    if (kWide) {
+                        // Blocks of eight: slot j holds pixel j's weights, then pixel j + 4's (one wide
+                        // load).
+                        colWeightWide_.assign(static_cast<size_t>((nSpan + 7) / 8) * 64, 0);
+                        for (int i = 0; i < nSpan; ++i) {
+                            int b = i / 8, k = i % 8, slot = k % 4, half = k / 4;
+                            std::memcpy(&colWeightWide_[static_cast<size_t>((b * 4 + slot) * 16 + half * 8)],
+                                        &colWeight_[static_cast<size_t>(i) * 8], 16);
+                        }
+                    }
                 }
                 const int* idx = colIndex_.data() + skip;
                 const uint16_t* wts = colWeight_.data() + 8 * skip;
                 if (kWide && s->white && mask == 0xFFFFFFFFu && q.blend == BlendFunc::premultiplied()) {
                     // Mixed and blended in one pass; the tail goes the usual way.
-                    int done = kernels::lerpColumnsOverAvx2(rows, idx, wts, dst, n);
+                    int done = kernels::lerpColumnsOverAvx2(rows, idx,
+                                                            colWeightWide_.data() + (skip / 8) * 64, dst, n);
                     lerpColumns(rows, idx + done, wts + 8 * done, buf, n - done);
                     overSpan(dst + done, buf, n - done);
                     return;

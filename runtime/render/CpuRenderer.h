@@ -62,17 +62,17 @@ class CpuRenderer : public Renderer {
     AffineTransform view_;
     ColorMask mask_;
     std::vector<IRect> clips_;
-    std::vector<uint32_t> spanBuf_;
-    std::vector<uint32_t> rowBuf_;
+    std::vector<uint32_t> spanBuf_;  // source pixels of the span being drawn
+    std::vector<uint32_t> rowBuf_;   // vertically mixed texture row (bilinear, axis-aligned spans)
     struct ColumnKey {
         int64_t start = -1, step = 0;
         int n = 0, width = 0;
         bool operator==(const ColumnKey&) const = default;
     };
-    ColumnKey colKey_;           // the columns colIndex_ / colWeight_ were built for
-    std::vector<int> colIndex_;  // left texel of each pixel's pair
-    std::vector<uint16_t>
-        colWeight_;  // 8 weights per pixel  // vertically mixed texture row (bilinear, axis-aligned spans)
+    ColumnKey colKey_;                     // the span colIndex_ / colWeight_ were built for
+    std::vector<int> colIndex_;            // left texel of each pixel's pair
+    std::vector<uint16_t> colWeight_;      // 8 weights per pixel
+    std::vector<uint16_t> colWeightWide_;  // the same in blocks of eight pixels for the wide kernel
     uint64_t quads_ = 0;
     uint64_t pixelsTouched_ = 0;
 };
