@@ -285,6 +285,12 @@ int lerpRowsAvx2(const uint8_t*, const uint8_t*, uint32_t, uint32_t*, int) {
 int lerpColumnsAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int) {
     return 0;
 }
+int lerpColumnsOverAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int) {
+    return 0;
+}
+int bilinearAvx2(const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*, int) {
+    return 0;
+}
 }  // namespace cf::kernels
 
 #endif
