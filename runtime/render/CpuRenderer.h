@@ -4,6 +4,11 @@
 // Pixel space: x to the right, the row index is floor(y); pixel (x, y) covers [x, x+1) x [y, y+1) and is
 // drawn when its centre lies inside the quad. Shared edges belong to exactly one of two adjacent quads
 // (left and low-y edges are inclusive), so tiled quads never double-cover.
+//
+// Speed: a span is fetched (texels into a row buffer, tinted) and then blended. Axis-aligned quads set up
+// their span once and sample separably (two texture rows mixed, then columns from a per-quad table);
+// 1:1 quads copy texels; the clear ends of texture rows are skipped once a texture is known; the hot
+// kernels have SSE2 and, chosen at run time, AVX2 versions, with portable code for other targets.
 #pragma once
 
 #include <cstdint>
