@@ -136,6 +136,9 @@ void Phase10_ShootView::buildScene() {
     popup.replayDelay = 0;
     popup.replayFade = kPopupFade;
     setupFailPopup(popup);
+    // Hidden as well as at scale 0 until the round is lost: a menu under a scale-0 parent must take no touch,
+    // and hidden ancestors keep every popup menu out of the touch test whatever the transform says.
+    failPopup->setVisible(false);
 
     completionBurst = addCompletionParticle({512, 800}, kBurstZ);
     completionBurst->setScale(s);
@@ -192,6 +195,7 @@ void Phase10_ShootView::roundLost() {
     unschedule(&Phase10_ShootView::move_Dish);
     parkAllDishes();
     // The popup zooms in; its shade takes every touch that lands on it, the panel stays usable.
+    failPopup->setVisible(true);
     showFailPopup();
 }
 

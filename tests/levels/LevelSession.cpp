@@ -41,6 +41,24 @@ Event parse(const std::string& line) {
     return e;
 }
 
+void flatten(json_t* node, bool parentVisible, std::vector<SeenNode>& out) {
+    SeenNode seen;
+    seen.cls = field(node, "class");
+    seen.texture = field(node, "texture");
+    seen.text = field(node, "text");
+    seen.tag = static_cast<int>(number(node, "tag"));
+    seen.visible = parentVisible && json_is_true(json_object_get(node, "visible"));
+    seen.opacity = static_cast<int>(number(node, "opacity"));
+    json_t* box = json_object_get(node, "worldBox");
+    seen.worldBox =
+        cf::Rect(static_cast<float>(number(box, "x")), static_cast<float>(number(box, "y")),
+                 static_cast<float>(number(box, "width")), static_cast<float>(number(box, "height")));
+    out.push_back(seen);
+    size_t i;
+    json_t* child;
+    json_array_foreach(json_object_get(node, "children"), i, child) flatten(child, seen.visible, out);
+}
+
 }  // namespace
 
 LevelSession::LevelSession(const std::string& name, uint64_t seed) {
@@ -124,6 +142,24 @@ std::vector<std::string> LevelSession::missingFiles() const {
     for (const Event& e : events())
         if (e.type == "log" && e.text.find("missing file") != std::string::npos) out.push_back(e.text);
     return out;
+}
+
+std::vector<SeenNode> LevelSession::look() {
+    std::vector<SeenNode> out;
+    const std::string path = (std::filesystem::path(dataDir_) / "look.json").string();
+    if (!driver().dump(path)) return out;
+    json_error_t error;
+    json_t* root = json_load_file(path.c_str(), 0, &error);
+    if (!root) return out;
+    flatten(root, true, out);
+    json_decref(root);
+    return out;
+}
+
+const SeenNode* LevelSession::find(const std::vector<SeenNode>& seen, const std::string& texture) {
+    for (const SeenNode& n : seen)
+        if (n.visible && n.texture == texture) return &n;
+    return nullptr;
 }
 
 std::string LevelSession::screenshot(const std::string& name) {

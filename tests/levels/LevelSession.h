@@ -24,6 +24,18 @@ struct Event {
     double t = 0;
 };
 
+/// One node of the running scene as the node dump shows it.
+struct SeenNode {
+    std::string cls;
+    std::string texture;  // asset name, "" for none
+    std::string text;     // labels
+    int tag = -1;
+    bool visible = true;  // the node and all its ancestors
+    int opacity = 255;
+    cf::Rect worldBox;
+    cf::Vec2 centre() const { return {worldBox.getMidX(), worldBox.getMidY()}; }
+};
+
 class LevelSession {
   public:
     /// A fresh data directory per session (the store starts empty) and the generated asset pack.
@@ -73,6 +85,12 @@ class LevelSession {
     std::vector<double> stored(const std::string& key, size_t from = 0) const;
     /// Log lines that report a missing file.
     std::vector<std::string> missingFiles() const;
+
+    /// The running scene's nodes, depth first in drawing order, read from the driver's node dump: what a
+    /// child sees on the screen.
+    std::vector<SeenNode> look();
+    /// The first visible node showing `texture`, or nullptr.
+    static const SeenNode* find(const std::vector<SeenNode>& seen, const std::string& texture);
 
     /// Writes what the screen shows as PNG into level-screens/ in the working directory; returns the path (""
     /// when it failed).
