@@ -3,6 +3,7 @@
 #include "runtime/input/Touch.h"
 #include "runtime/render/ScrollView.h"
 #include "runtime/scene/Director.h"
+#include "runtime/scene/Menu.h"
 #include "tests/render/RecordingRenderer.h"
 
 using namespace cf;
@@ -125,4 +126,48 @@ TEST_F(ScrollViewTest, TouchesOutsideTheViewAreNotClaimedAndDrawingIsClipped) {
     ASSERT_EQ(r.clips.size(), 1u);
     EXPECT_EQ(r.clips[0], Rect(100, 50, 200, 300));
     EXPECT_EQ(r.pops, 1);
+}
+
+// Through the director's touch queue: a menu inside the list still gets its taps, and a drag elsewhere in
+// the view scrolls the list.
+TEST(ScrollViewInput, MenusInsideWorkAndDragsScroll) {
+    Director d;
+    d.setFrameSize({1024, 768});
+    d.setDesignResolution({1024, 768}, ResolutionPolicy::ExactFit);
+    Scene* scene = Scene::create();
+    ScrollView* view = ScrollView::create(Size(200, 300));
+    view->setPosition(100, 50);
+    view->setDirection(ScrollView::Direction::Vertical);
+    view->setContentSize(Size(200, 1000));
+    view->setContentOffset({0, -700});  // the top 300 points of the content show
+    int taps = 0;
+    MenuItem* item = MenuItem::create([&taps](Node*) { ++taps; });
+    item->setContentSize(Size(100, 40));
+    item->setAnchorPoint({0.5f, 0.5f});
+    item->setPosition(100, 950);  // content point: shows at view y 250, world (200, 300)
+    Menu* menu = Menu::create({item});
+    menu->setPosition(0, 0);
+    view->getContainer()->addChild(menu);
+    scene->addChild(view);
+    d.runWithScene(scene);
+    auto px = [](float x, float y) { return Vec2(x, 768 - y); };  // design point -> window pixels
+    d.queueTouch(TouchPhase::Began, 1, px(200, 300));
+    d.step(1.0f / 60);
+    d.queueTouch(TouchPhase::Ended, 1, px(200, 300));
+    d.step(1.0f / 60);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(view->getContentOffset().y, -700);
+
+    // Drag up from an empty part of the list.
+    d.queueTouch(TouchPhase::Began, 2, px(150, 100));
+    d.step(1.0f / 60);
+    for (int i = 1; i <= 10; ++i) {
+        d.queueTouch(TouchPhase::Moved, 2, px(150, 100 + 10.0f * i));
+        d.step(1.0f / 60);
+    }
+    d.queueTouch(TouchPhase::Ended, 2, px(150, 200));
+    d.step(1.0f / 60);
+    EXPECT_GT(view->getContentOffset().y, -700 + 80);
+    EXPECT_EQ(taps, 1);
+    AutoreleasePool::drain();
 }
