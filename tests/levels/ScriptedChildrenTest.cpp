@@ -98,4 +98,41 @@ TEST(ScriptedChildren, ShootsTheDishesThroughFiveRounds) {
     EXPECT_TRUE(s.missingFiles().empty()) << s.missingFiles().front();
 }
 
+TEST(ScriptedChildren, LosesRoundThreeReplaysItAndFinishes) {
+    LevelSession s("child9-replay");
+    s.playFromTitle(9);
+    ShootingChild child(s);
+    const Phase10_ShootView* previous = nullptr;
+    std::vector<int> rounds;
+    bool lostOnce = false;
+    while (rounds.size() < 10) {
+        auto* level = child.waitForRound(previous);
+        if (!level) break;
+        const int round = s.state().Phase10_Level_Count;
+        rounds.push_back(round);
+        if (round == 3 && !lostOnce) {
+            // The child only watches: the clock runs out, the popup zooms in, the child taps replay.
+            child.idleRound();
+            ASSERT_EQ(level->failPopup->getScale(), 1.0f);
+            s.screenshot("level9-failed.png");
+            const size_t mark = s.mark();
+            s.driver().tap(600, 284);
+            s.driver().step();
+            EXPECT_EQ(s.count("effect.play", "Other button.mp3", mark), 1u);
+            lostOnce = true;
+        } else {
+            EXPECT_EQ(child.playRound(), 20) << "round " << round;
+        }
+        previous = level;
+        if (round == Phase10_ShootView::kRoundCount && lostOnce) break;
+    }
+    EXPECT_EQ(rounds, (std::vector<int>{1, 2, 3, 3, 4, 5}));
+    auto* again = s.layer<Phase10_ShootView>();
+    ASSERT_NE(again, nullptr);
+    s.driver().wait(5.5);
+    EXPECT_NE(s.layer<level_screen>(), nullptr);
+    EXPECT_EQ(storedProgress(s), 10);
+    EXPECT_TRUE(s.missingFiles().empty()) << s.missingFiles().front();
+}
+
 }  // namespace
