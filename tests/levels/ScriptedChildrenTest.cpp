@@ -77,8 +77,8 @@ TEST(ScriptedChildren, ShootsTheDishesThroughFiveRounds) {
         EXPECT_EQ(s.state().Phase10_Level_Count, round);
         EXPECT_EQ(level->roundLabel->getString(), std::to_string(round));
         if (round == 3) {
-            s.driver().wait(6.0);
-            s.screenshot("level9-mid.png");
+            child.screenshotName = "level9-mid.png";
+            child.screenshotAfter = 4.0;
         }
         const int hits = child.playRound();
         EXPECT_EQ(hits, 20) << "round " << round;

@@ -69,11 +69,16 @@ Phase10_ShootView* ShootingChild::waitForRound(const Phase10_ShootView* previous
 int ShootingChild::playRound(double maxSeconds) {
     auto* round = s_.layer<Phase10_ShootView>();
     if (!round) return 0;
-    const double until = s_.director().getTime() + maxSeconds;
+    const double start = s_.director().getTime();
+    const double until = start + maxSeconds;
     double lastShot = -1;
     while (s_.director().getTime() < until) {
         if (s_.layer<Phase10_ShootView>() != round || !round->isTouchEnabled()) break;  // won
         if (round->failPopup && round->failPopup->getScale() > 0) break;                // lost
+        if (!screenshotName.empty() && s_.director().getTime() - start >= screenshotAfter) {
+            s_.screenshot(screenshotName);
+            screenshotName.clear();
+        }
 
         // The dish nearest to the crosshair among those the crosshair can reach.
         const cf::Vec2 sight = round->crosshair->getPosition();

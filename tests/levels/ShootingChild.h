@@ -3,6 +3,8 @@
 // dish. It looks at the dishes on the screen to choose where to aim.
 #pragma once
 
+#include <string>
+
 #include "tests/levels/LevelSession.h"
 
 class Phase10_ShootView;
@@ -26,6 +28,10 @@ class ShootingChild {
 
     /// Seconds between shots: more than the bar's 0.3 s fill, so no hit loses part of its 5 %.
     double shotSpacing = 0.4;
+
+    /// When set, playRound writes a screenshot of this name once the round has been played this long.
+    std::string screenshotName;
+    double screenshotAfter = 0;
 
   private:
     void aimFinger(cf::Vec2 p);
