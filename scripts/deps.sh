@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libstb-dev libsqlite3-dev libjansson-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev zlib1g-dev
   python3 python3-cairo librsvg2-bin imagemagick
   espeak-ng sox libsox-fmt-mp3 lame
   fonts-dejavu-core fonts-freefont-ttf
