@@ -224,6 +224,23 @@ TEST_F(AnimalSearch, TheBoardLocksThePanelAndStopsTheVoiceWhileOpen) {
     EXPECT_EQ(level->score, 0);
 }
 
+TEST(AnimalSearchWide, OnAWidePhoneTheLevelStandsShiftedAndFindsStillWork) {
+    LevelSession s("animals-wide", 7, {1136, 640});
+    auto* level = s.open<Phase_2>();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(s.state().I5_Width, 44);
+    EXPECT_EQ(level->getPositionX(), 44.0f);
+    s.driver().tap(738 + 44, 142);  // start, where the child sees it
+    s.driver().step();
+    ASSERT_TRUE(level->playEnabled);
+    for (int k = 0; k < 2; ++k) {
+        const cf::Vec2 p = worldCentre(level->animals[level->targetAnimals[k]]);
+        s.driver().tap(p.x, p.y);
+        s.driver().step();
+    }
+    EXPECT_EQ(level->score, 2);
+}
+
 TEST(AnimalPulses, AnimalTenNeverSwells) {
     LevelSession s("pulses");
     auto* level = s.open<Phase_2>();

@@ -39,7 +39,8 @@ struct SeenNode {
 class LevelSession {
   public:
     /// A fresh data directory per session (the store starts empty) and the generated asset pack.
-    explicit LevelSession(const std::string& name, uint64_t seed = 7);
+    /// `frame` is the window in pixels (a wide phone frame shifts the levels by I5_Width).
+    explicit LevelSession(const std::string& name, uint64_t seed = 7, cf::Size frame = {1024, 768});
     ~LevelSession();
 
     cf::HeadlessDriver& driver() { return session_->driver(); }

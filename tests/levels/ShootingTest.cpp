@@ -182,6 +182,23 @@ TEST_F(Shooting, TheAimFollowsTheFingerOnlyInTheMiddleBand) {
     s.driver().step();
 }
 
+TEST(ShootingWide, OnAWidePhoneTheGalleryStandsShiftedAndAimsFromTheFinger) {
+    LevelSession s("shooting-wide", 7, {1136, 640});
+    s.launch(0.1);
+    s.director().replaceScene(Phase10_ShootView::scene());
+    s.driver().step();
+    auto* level = s.layer<Phase10_ShootView>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->getPositionX(), 44.0f);
+    EXPECT_EQ(level->settingPanel()->getPositionX(), 880.0f + 88.0f);
+    EXPECT_EQ(level->progressFrame->getPositionX(), 50.0f - 44.0f);
+    // The finger at x 600 on the screen is x 556 in the level: the crosshair goes to 2 * 556 - 512.
+    s.driver().tap(600, 720);
+    s.driver().step();
+    EXPECT_NEAR(level->crosshair->getPositionX(), 600.0f, 1e-3f);
+    EXPECT_NEAR(level->crosshair->getPositionY(), 605.0f, 1e-3f);
+}
+
 TEST_F(Shooting, TheVoiceGate) {
     openRound(1);
     auto voices = [this](size_t from) {
