@@ -376,6 +376,32 @@ TEST_F(Shooting, TheLastRoundUnlocksWithoutLoweringTheStoredProgress) {
     }
 }
 
+TEST_F(Shooting, SharingAPicturePausesTheRoundUntilTheShareSheetCloses) {
+    openRound(1);
+    EXPECT_EQ(s.state().Which_Level, 9);
+    SettingPanel* panel = level->settingPanel();
+    auto tapItem = [&](cf::MenuItemImage* item) {
+        const cf::Vec2 p = panel->panelMenu->convertToWorldSpace(item->getPosition());
+        s.driver().tap(p.x, p.y);
+        s.driver().step();
+    };
+    tapItem(panel->settingItem);  // the gear, top right
+    EXPECT_EQ(panel->isOpen, 1);
+    s.driver().wait(1.1);
+    s.driver().wait(3.0);  // the clock is ticking
+    const uint32_t ticking = level->timeLeft;
+    EXPECT_LT(ticking, 40u);
+    const size_t mark = s.mark();
+    tapItem(panel->shareItem);
+    EXPECT_EQ(s.count("effects.pauseAll", "", mark), 1u);
+    EXPECT_EQ(s.count("file.written", "Image_Save.png", mark), 1u);
+    s.driver().wait(5.0);
+    EXPECT_EQ(level->timeLeft, ticking);
+    s.app().bridge().post(R"({"calling_method_name": "ChangeLabelSelector"})");
+    s.driver().wait(2.05);
+    EXPECT_EQ(level->timeLeft, ticking - 2);
+}
+
 TEST_F(Shooting, TheBackKeyLeavesAtOnceAndNothingFiresLater) {
     openRound(2);
     underSight(level->leftDishes[0]);
