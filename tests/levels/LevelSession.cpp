@@ -61,7 +61,8 @@ void flatten(json_t* node, bool parentVisible, std::vector<SeenNode>& out) {
 
 }  // namespace
 
-LevelSession::LevelSession(const std::string& name, uint64_t seed, cf::Size frame) {
+LevelSession::LevelSession(const std::string& name, uint64_t seed, cf::Size frame,
+                           const std::string& assetsDir) {
     auto dir = std::filesystem::temp_directory_path() /
                ("campfire-levels-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -73,7 +74,8 @@ LevelSession::LevelSession(const std::string& name, uint64_t seed, cf::Size fram
     options.seed = seed;
     options.frameWidth = static_cast<int>(frame.width);
     options.frameHeight = static_cast<int>(frame.height);
-    session_ = std::make_unique<cf::HeadlessSession>(options, CAMPFIRE_TEST_PACK_DIR);
+    session_ = std::make_unique<cf::HeadlessSession>(options,
+                                                     assetsDir.empty() ? CAMPFIRE_TEST_PACK_DIR : assetsDir);
     registerLevelScenes();
 }
 

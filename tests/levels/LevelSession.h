@@ -40,7 +40,9 @@ class LevelSession {
   public:
     /// A fresh data directory per session (the store starts empty) and the generated asset pack.
     /// `frame` is the window in pixels (a wide phone frame shifts the levels by I5_Width).
-    explicit LevelSession(const std::string& name, uint64_t seed = 7, cf::Size frame = {1024, 768});
+    /// `assetsDir` "" is the generated pack.
+    explicit LevelSession(const std::string& name, uint64_t seed = 7, cf::Size frame = {1024, 768},
+                          const std::string& assetsDir = "");
     ~LevelSession();
 
     cf::HeadlessDriver& driver() { return session_->driver(); }

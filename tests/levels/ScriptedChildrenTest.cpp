@@ -1,6 +1,7 @@
 // Children playing levels 2 and 9 from the title screen to their end, through touches alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "game/app/StoredKeys.h"
@@ -133,6 +134,33 @@ TEST(ScriptedChildren, LosesRoundThreeReplaysItAndFinishes) {
     EXPECT_NE(s.layer<level_screen>(), nullptr);
     EXPECT_EQ(storedProgress(s), 10);
     EXPECT_TRUE(s.missingFiles().empty()) << s.missingFiles().front();
+}
+
+TEST(ScriptedChildren, WithoutAnyAssetsBothLevelsStillRun) {
+    // Every picture, sound, particle file and the string table missing: the levels come up empty, take
+    // touches and time, and nothing crashes.
+    const auto empty = std::filesystem::temp_directory_path() / "campfire-levels-no-assets";
+    std::filesystem::create_directories(empty);
+    LevelSession s("no-assets", 7, {1024, 768}, empty.string());
+    auto* search = s.open<Phase_2>();
+    ASSERT_NE(search, nullptr);
+    for (cf::Vec2 p : {cf::Vec2{738, 142}, cf::Vec2{231, 400}, cf::Vec2{900, 720}, cf::Vec2{908, 533}})
+        s.driver().tap(p.x, p.y);
+    s.driver().wait(35);
+    EXPECT_EQ(search->score, 0);
+    s.director().replaceScene(Phase10_ShootView::scene());
+    s.driver().step();
+    auto* gallery = s.layer<Phase10_ShootView>();
+    ASSERT_NE(gallery, nullptr);
+    s.driver().drag(400, 300, 600, 700, 0.5);
+    s.driver().tap(512, 600);
+    s.driver().wait(44);
+    EXPECT_EQ(gallery->timeLeft, 0u);
+    s.driver().tap(600, 284);  // replay, if anything is there to tap
+    s.driver().wait(1.0);
+    s.driver().back();
+    s.driver().wait(0.5);
+    EXPECT_FALSE(s.missingFiles().empty());
 }
 
 }  // namespace
