@@ -23,7 +23,9 @@ int lerpRowsAvx2(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* ou
 int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* out, int n);
 
 /// lerpColumnsAvx2 followed by premultiplied source-over onto dst, in one pass. Here the weights come in
-/// blocks of eight pixels: 16 words per slot j = 0..3, pixel j's eight then pixel j + 4's.
+/// blocks of eight pixels: 16 words per slot j = 0..3, pixel j's eight then pixel j + 4's. Does all n
+/// pixels: idx and w must be readable up to the next whole block (padding weights 0, indices in the row),
+/// and dst is touched only in [0, n).
 int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* dst, int n);
 
 /// General bilinear sampling along a span (any affine mapping): pixel i samples at s = sf + i*dsf,

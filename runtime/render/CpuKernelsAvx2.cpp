@@ -168,7 +168,19 @@ int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w,
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), over8(s, d));
     }
-    return i;
+    if (i < n) {
+        // The last partial block goes through the same lanes (the tables are padded to whole blocks), with
+        // the target read and written only where pixels exist: the same values as the narrow tail gives,
+        // without a second kernel per row.
+        const __m256i live =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i s = columns8Wide(rows, idx, w, i);
+        if (!_mm256_testz_si256(s, live)) {
+            __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), live);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), live, over8(s, d));
+        }
+    }
+    return n;
 }
 
 namespace {

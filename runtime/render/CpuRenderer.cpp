@@ -768,18 +768,24 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 }
                 if (f >= l) return;
                 // Pixel i reads columns xi and xi + 1, xi = (sf + i*dsf) >> 16: it matters when
-                // f - 1 <= xi < l.
-                // ceil(a / b) for b > 0, in doubles (integer division is slow): exact for these magnitudes.
-                auto ceilDiv = [](int64_t a, int64_t b) {
-                    int64_t q =
-                        static_cast<int64_t>(ceilFast(static_cast<double>(a) / static_cast<double>(b)));
-                    // Correct a rounding slip of the division at an exact multiple.
-                    if ((q - 1) * b >= a) --q;
-                    if (q * b < a) ++q;
-                    return q;
-                };
-                int64_t i0 = std::max<int64_t>(0, ceilDiv((static_cast<int64_t>(f - 1) << 16) - sf, dsf));
-                int64_t i1 = std::min<int64_t>(n, ceilDiv((static_cast<int64_t>(l) << 16) - sf, dsf));
+                // f - 1 <= xi < l. Every row of the quad has the same sf and dsf, so the first pixel at or
+                // past each column is tabled once per quad instead of dividing on every row.
+                ColumnKey key{sfSpan, dsf, nSpan, W};
+                if (!(key == trimKey_)) {
+                    trimKey_ = key;
+                    trimFirst_.resize(static_cast<size_t>(W) + 2);
+                    int i = 0;
+                    int64_t at = sf;
+                    for (int c = -1; c <= W; ++c) {
+                        while (i < nSpan && (at >> 16) < c) {
+                            ++i;
+                            at += dsf;
+                        }
+                        trimFirst_[static_cast<size_t>(c + 1)] = i;
+                    }
+                }
+                int64_t i0 = trimFirst_[static_cast<size_t>(f)];  // column f - 1
+                int64_t i1 = trimFirst_[static_cast<size_t>(l) + 1];
                 if (i0 >= i1) return;
                 // Start on a whole block of eight (the wide table is laid out in blocks); the extra
                 // pixels read only clear texels and leave the target as it is.
@@ -816,7 +822,9 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 ColumnKey key{sfSpan, dsf, nSpan, W};
                 if (!(key == colKey_)) {
                     colKey_ = key;
-                    colIndex_.resize(static_cast<size_t>(nSpan));
+                    // Padded to a whole block of eight (left texel 0, weights 0) for the wide kernel's last
+                    // block.
+                    colIndex_.assign(static_cast<size_t>((nSpan + 7) & ~7), 0);
                     colWeight_.resize(static_cast<size_t>(nSpan) * 8);
                     int64_t f = sfSpan;
                     for (int i = 0; i < nSpan; ++i, f += dsf) {
@@ -850,11 +858,8 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 const int* idx = colIndex_.data() + skip;
                 const uint16_t* wts = colWeight_.data() + 8 * skip;
                 if (kWide && s->white && mask == 0xFFFFFFFFu && q.blend == BlendFunc::premultiplied()) {
-                    // Mixed and blended in one pass; the tail goes the usual way.
-                    int done = kernels::lerpColumnsOverAvx2(rows, idx,
-                                                            colWeightWide_.data() + (skip / 8) * 64, dst, n);
-                    lerpColumns(rows, idx + done, wts + 8 * done, buf, n - done);
-                    overSpan(dst + done, buf, n - done);
+                    // Mixed and blended in one pass, the partial last block included (the tables are padded).
+                    kernels::lerpColumnsOverAvx2(rows, idx, colWeightWide_.data() + (skip / 8) * 64, dst, n);
                     return;
                 }
                 lerpColumns(rows, idx, wts, buf, n);

@@ -78,6 +78,8 @@ class CpuRenderer : public Renderer {
     std::vector<int> colIndex_;            // left texel of each pixel's pair
     std::vector<uint16_t> colWeight_;      // 8 weights per pixel
     std::vector<uint16_t> colWeightWide_;  // the same in blocks of eight pixels for the wide kernel
+    ColumnKey trimKey_;                    // the span trimFirst_ was built for
+    std::vector<int> trimFirst_;           // [c + 1]: first pixel of the span whose left texel is >= c
     uint64_t quads_ = 0;
     uint64_t pixelsTouched_ = 0;
 };
