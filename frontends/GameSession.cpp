@@ -2,9 +2,6 @@
 
 #include <chrono>
 
-#include "game/levels/Levels.h"
-#include "game/menus/MenuScenes.h"
-
 namespace cf {
 
 GameSession::GameSession(const Options& options, const std::string& assetsDir, App::Services services)
@@ -20,8 +17,6 @@ GameSession::GameSession(const Options& options, const std::string& assetsDir, A
     App::setCurrent(app_.get());
     director_.addStepHook([this] { app_->bridge().dispatchPending(); });
     entry_ = std::make_unique<HostEntry>(*app_, director_);
-    registerMenuScenes();   // the title screen is the first scene
-    registerLevelScenes();  // level selection starts the levels that exist
 }
 
 GameSession::~GameSession() {

@@ -6,6 +6,8 @@
 
 #include "frontends/Options.h"
 #include "frontends/headless/RunHeadless.h"
+#include "game/levels/Levels.h"
+#include "game/menus/MenuScenes.h"
 #ifdef CAMPFIRE_HAVE_DESKTOP
 #include "frontends/desktop/RunDesktop.h"
 #endif
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
         std::fputs(cf::usageText(), stdout);
         return 0;
     }
+    // The game's screens: the title screen is the first scene, level selection starts the levels that exist.
+    // (Tests register what they need themselves.)
+    registerMenuScenes();
+    registerLevelScenes();
     std::string assets = options.assetsDir.empty() ? cf::defaultAssetsDir(argv[0]) : options.assetsDir;
     if (options.headless) return cf::runHeadless(options, assets);
 #ifdef CAMPFIRE_HAVE_DESKTOP
