@@ -1,11 +1,13 @@
 #include "tests/levels/LevelSession.h"
 
+#include <gtest/gtest.h>
 #include <jansson.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "game/levels/Levels.h"
+#include "game/menus/MenuScenes.h"
 #include "runtime/render/Screenshot.h"
 
 namespace levels_test {
@@ -74,12 +76,16 @@ LevelSession::LevelSession(const std::string& name, uint64_t seed, cf::Size fram
     options.seed = seed;
     options.frameWidth = static_cast<int>(frame.width);
     options.frameHeight = static_cast<int>(frame.height);
+    // The title screen first, and level selection starting the levels that exist.
+    registerMenuScenes();
+    registerLevelScenes();
     session_ = std::make_unique<cf::HeadlessSession>(options,
                                                      assetsDir.empty() ? CAMPFIRE_TEST_PACK_DIR : assetsDir);
-    registerLevelScenes();
 }
 
 LevelSession::~LevelSession() {
+    if (expectAllFiles)
+        for (const std::string& line : missingFiles()) ADD_FAILURE() << line;
     session_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);

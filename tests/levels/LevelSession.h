@@ -95,6 +95,10 @@ class LevelSession {
     /// The first visible node showing `texture`, or nullptr.
     static const SeenNode* find(const std::vector<SeenNode>& seen, const std::string& texture);
 
+    /// When true (the default) the session fails the running test at its end if any file was missing: every
+    /// file the levels name must be in the pack.
+    bool expectAllFiles = true;
+
     /// Writes what the screen shows as PNG into level-screens/ in the working directory; returns the path (""
     /// when it failed).
     std::string screenshot(const std::string& name);

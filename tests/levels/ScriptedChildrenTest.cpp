@@ -142,6 +142,7 @@ TEST(ScriptedChildren, WithoutAnyAssetsBothLevelsStillRun) {
     const auto empty = std::filesystem::temp_directory_path() / "campfire-levels-no-assets";
     std::filesystem::create_directories(empty);
     LevelSession s("no-assets", 7, {1024, 768}, empty.string());
+    s.expectAllFiles = false;
     auto* search = s.open<Phase_2>();
     ASSERT_NE(search, nullptr);
     for (cf::Vec2 p : {cf::Vec2{738, 142}, cf::Vec2{231, 400}, cf::Vec2{900, 720}, cf::Vec2{908, 533}})
