@@ -136,8 +136,9 @@ void Phase10_ShootView::buildScene() {
     popup.replayDelay = 0;
     popup.replayFade = kPopupFade;
     setupFailPopup(popup);
-    // Hidden as well as at scale 0 until the round is lost: a menu under a scale-0 parent must take no touch,
-    // and hidden ancestors keep every popup menu out of the touch test whatever the transform says.
+    // Hidden as well as at scale 0 until the round is lost. The menus' hit test cannot invert a scale-0
+    // transform and falls back to an unscaled one, so the waiting shade would swallow every touch in the
+    // lower-left quarter of the screen; a hidden ancestor keeps all three popup menus out of the test.
     failPopup->setVisible(false);
 
     completionBurst = addCompletionParticle({512, 800}, kBurstZ);
