@@ -16,7 +16,8 @@ int overSpanAvx2(uint32_t* dst, const uint32_t* src, int n);
 int overSolidAvx2(uint32_t* dst, uint32_t color, int n);
 /// Channel-wise p * color / 255.
 int modulateAvx2(uint32_t* p, int n, uint32_t color);
-/// out = r0 * (256 - fy) + r1 * fy, >> 8, per channel (fy 1..255).
+/// out = r0 * (256 - fy) + r1 * fy + 128, >> 8, per channel (fy 1..255). Does all n pixels (nothing past
+/// them is read or written).
 int lerpRowsAvx2(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, int n);
 
 /// out[i] = mix of rows[idx[i]] and rows[idx[i] + 1] with 16-bit weights w[8i..8i+7] ((256 - fx) x4, fx x4).

@@ -85,22 +85,37 @@ int modulateAvx2(uint32_t* p, int n, uint32_t color) {
 int lerpRowsAvx2(const uint8_t* r0, const uint8_t* r1, uint32_t fy, uint32_t* out, int n) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i w0 = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const __m256i c128 = _mm256_set1_epi16(128);
+    // a * (256 - fy) + b * fy + 128 == (a << 8) + (b - a) * fy + 128. The sum is at most 65408, so working
+    // modulo 2^16 (wrapping 16-bit lanes, a negative b - a included) still gives it exactly, with one
+    // multiply where the plain form needs two.
+    auto mix = [&](__m256i a, __m256i b) {
+        __m256i lo = _mm256_unpacklo_epi8(a, zero), hi = _mm256_unpackhi_epi8(a, zero);
+        lo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_slli_epi16(lo, 8),
+                             _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(b, zero), lo), w1)),
+            c128);
+        hi = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_slli_epi16(hi, 8),
+                             _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(b, zero), hi), w1)),
+            c128);
+        return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+    };
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + i * 4));
         __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + i * 4));
-        __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), w0),
-                                                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w1)),
-                                      c128);
-        __m256i hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), w0),
-                                                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w1)),
-                                      c128);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mix(a, b));
     }
-    return i;
+    if (i < n) {
+        // The last few texels: masked loads never touch memory past the rows; the store is masked too.
+        const __m256i live =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(r0 + i * 4), live);
+        __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(r1 + i * 4), live);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, mix(a, b));
+    }
+    return n;
 }
 
 namespace {
