@@ -1,5 +1,7 @@
 #include "runtime/scene/Menu.h"
 
+#include <cmath>
+
 #include "runtime/input/Touch.h"
 #include "runtime/input/TouchDispatcher.h"
 #include "runtime/scene/Director.h"
@@ -160,7 +162,11 @@ void Menu::registerWithTouchDispatcher() {
 }
 
 MenuItem* Menu::itemForTouch(Touch* touch) const {
-    Vec2 local = convertToNodeSpace(touch->getLocation());
+    // A menu scaled to nothing (a popup waiting at scale 0) has no point under the finger; its transform
+    // cannot be inverted, and hit-testing through a stand-in would claim touches it does not show.
+    AffineTransform world = nodeToWorldTransform();
+    if (std::fabs(world.a * world.d - world.b * world.c) < 1e-9f) return nullptr;
+    Vec2 local = world.inverted().apply(touch->getLocation());
     for (Node* child : getChildren()) {
         auto* item = dynamic_cast<MenuItem*>(child);
         if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) return item;

@@ -146,6 +146,21 @@ TEST_F(MenuTest, HitsFollowTheMenusParentTransform) {
     EXPECT_EQ(count("A:activated"), 1u);
 }
 
+TEST_F(MenuTest, MenuScaledToNothingClaimsNoTouch) {
+    // A popup waiting at scale 0 shows nothing; touches anywhere reach the layer below.
+    for (float scale : {0.0f, 1e-8f}) {
+        holder->setScale(scale);
+        log.clear();
+        for (Vec2 p : {Vec2{0, 0}, kA, Vec2{512, 384}, Vec2{100, 10}})
+            tap(p);  // (100, 10) is B under an identity stand-in
+        EXPECT_EQ(count("A:activated") + count("B:activated"), 0u) << "scale " << scale;
+        EXPECT_EQ(count("below:Began:0"), 4u) << "scale " << scale;
+    }
+    holder->setScale(1);
+    tap(kA);
+    EXPECT_EQ(count("A:activated"), 1u);
+}
+
 /// A button that notes when it is freed.
 class CountedItem : public cf::MenuItem {
   public:
