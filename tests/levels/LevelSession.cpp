@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <jansson.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -26,23 +25,6 @@ double number(json_t* obj, const char* key) {
     return 0;
 }
 
-Event parse(const std::string& line) {
-    Event e;
-    json_error_t error;
-    json_t* obj = json_loads(line.c_str(), 0, &error);
-    if (!obj) return e;
-    e.type = field(obj, "type");
-    e.file = field(obj, "file");
-    e.name = field(obj, "name");
-    e.text = field(obj, "text");
-    e.key = field(obj, "key");
-    e.value = number(obj, "value");
-    e.transition = number(obj, "transition");
-    e.t = number(obj, "t");
-    json_decref(obj);
-    return e;
-}
-
 void flatten(json_t* node, bool parentVisible, std::vector<SeenNode>& out) {
     SeenNode seen;
     seen.cls = field(node, "class");
@@ -64,37 +46,20 @@ void flatten(json_t* node, bool parentVisible, std::vector<SeenNode>& out) {
 }  // namespace
 
 LevelSession::LevelSession(const std::string& name, uint64_t seed, cf::Size frame,
-                           const std::string& assetsDir) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("campfire-levels-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    dataDir_ = dir.string();
-    cf::Options options;
-    options.dataDir = dataDir_;
-    options.seedGiven = true;
-    options.seed = seed;
-    options.frameWidth = static_cast<int>(frame.width);
-    options.frameHeight = static_cast<int>(frame.height);
+                           const std::string& assetsDir)
+    : GameTestSession(
+          {"levels-" + name, "", assetsDir.empty() ? CAMPFIRE_TEST_PACK_DIR : assetsDir, seed, frame}) {
     // The title screen first, and level selection starting the levels that exist.
     registerMenuScenes();
     registerLevelScenes();
-    session_ = std::make_unique<cf::HeadlessSession>(options,
-                                                     assetsDir.empty() ? CAMPFIRE_TEST_PACK_DIR : assetsDir);
 }
 
 LevelSession::~LevelSession() {
     if (expectAllFiles)
         for (const std::string& line : missingFiles()) ADD_FAILURE() << line;
-    session_.reset();
+    close();
     std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
-}
-
-void LevelSession::launch(double seconds) {
-    session_->launch();
-    driver().step();
-    if (seconds > 0) driver().wait(seconds);
+    std::filesystem::remove_all(dataDir(), ec);
 }
 
 void LevelSession::playFromTitle(int level) {
@@ -108,29 +73,6 @@ void LevelSession::playFromTitle(int level) {
     }
     driver().tap(512, 387);  // the centred level
     driver().wait(1.2);      // the firework, then the level
-}
-
-std::vector<Event> LevelSession::events(size_t from) const {
-    std::vector<Event> out;
-    const auto& lines = session_->events().lines();
-    for (size_t i = from; i < lines.size(); ++i) out.push_back(parse(lines[i]));
-    return out;
-}
-
-size_t LevelSession::count(const std::string& type, const std::string& what, size_t from) const {
-    size_t n = 0;
-    for (const Event& e : events(from)) {
-        if (e.type != type) continue;
-        if (what.empty() || e.file == what || e.name == what || e.text == what || e.key == what) ++n;
-    }
-    return n;
-}
-
-std::vector<std::string> LevelSession::scenes(size_t from) const {
-    std::vector<std::string> out;
-    for (const Event& e : events(from))
-        if (e.type == "scene") out.push_back(e.name);
-    return out;
 }
 
 std::vector<std::string> LevelSession::effects(size_t from) const {
@@ -156,7 +98,7 @@ std::vector<std::string> LevelSession::missingFiles() const {
 
 std::vector<SeenNode> LevelSession::look() {
     std::vector<SeenNode> out;
-    const std::string path = (std::filesystem::path(dataDir_) / "look.json").string();
+    const std::string path = (std::filesystem::path(dataDir()) / "look.json").string();
     if (!driver().dump(path)) return out;
     json_error_t error;
     json_t* root = json_load_file(path.c_str(), 0, &error);

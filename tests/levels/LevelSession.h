@@ -6,23 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/HeadlessSession.h"
 #include "runtime/scene/Director.h"
 #include "runtime/scene/Layer.h"
+#include "tests/support/GameTestSession.h"
 
 namespace levels_test {
 
-/// One event-log line, the fields the level tests look at.
-struct Event {
-    std::string type;
-    std::string file;       // effect.play
-    std::string name;       // scene
-    std::string text;       // log
-    std::string key;        // store.set
-    double value = 0;       // store.set
-    double transition = 0;  // scene
-    double t = 0;
-};
+using test_support::Event;
 
 /// One node of the running scene as the node dump shows it.
 struct SeenNode {
@@ -36,23 +26,17 @@ struct SeenNode {
     cf::Vec2 centre() const { return {worldBox.getMidX(), worldBox.getMidY()}; }
 };
 
-class LevelSession {
+class LevelSession : public test_support::GameTestSession {
   public:
     /// A fresh data directory per session (the store starts empty) and the generated asset pack.
     /// `frame` is the window in pixels (a wide phone frame shifts the levels by I5_Width).
-    /// `assetsDir` "" is the generated pack.
+    /// `assetsDir` "" is the generated pack. The menus and the levels are registered.
     explicit LevelSession(const std::string& name, uint64_t seed = 7, cf::Size frame = {1024, 768},
                           const std::string& assetsDir = "");
-    ~LevelSession();
-
-    cf::HeadlessDriver& driver() { return session_->driver(); }
-    cf::Director& director() { return session_->director(); }
-    App& app() { return session_->app(); }
-    GameState& state() { return session_->app().state(); }
-    const std::string& dataDir() const { return dataDir_; }
+    ~LevelSession() override;
 
     /// Launches the game (title screen first) and lets it run `seconds`.
-    void launch(double seconds = 1.0);
+    void launch(double seconds = 1.0) { GameTestSession::launch(seconds); }
     /// Title screen -> level list -> swipes to level `level`'s page and taps it, as a child does; waits
     /// until the level's scene runs.
     void playFromTitle(int level);
@@ -65,23 +49,6 @@ class LevelSession {
         return layer<T>();
     }
 
-    /// The first layer of the running scene as T, or nullptr.
-    template <class T>
-    T* layer() const {
-        cf::Scene* scene = session_->director().getRunningScene();
-        if (!scene) return nullptr;
-        for (cf::Node* child : scene->getChildren())
-            if (auto* t = dynamic_cast<T*>(child)) return t;
-        return nullptr;
-    }
-
-    /// Events from line `from` on.
-    std::vector<Event> events(size_t from = 0) const;
-    size_t mark() const { return session_->events().lines().size(); }
-    /// Number of events of `type` since `from` whose file / name / text / key equals `what` ("" = any).
-    size_t count(const std::string& type, const std::string& what = "", size_t from = 0) const;
-    /// The names of the scene events since `from`, in order.
-    std::vector<std::string> scenes(size_t from = 0) const;
     /// The files of the effect.play events since `from`, in order.
     std::vector<std::string> effects(size_t from = 0) const;
     /// The values stored under `key` since `from`, in order.
@@ -102,10 +69,6 @@ class LevelSession {
     /// Writes what the screen shows as PNG into level-screens/ in the working directory; returns the path (""
     /// when it failed).
     std::string screenshot(const std::string& name);
-
-  private:
-    std::string dataDir_;
-    std::unique_ptr<cf::HeadlessSession> session_;
 };
 
 /// Centre of a node's box in world (design) coordinates.

@@ -53,6 +53,9 @@ class GameTestSession {
     GameState& state() { return session_->app().state(); }
     const std::string& dataDir() const { return dataDir_; }
 
+    /// Ends the game now (the store is closed); nothing but dataDir() may be used afterwards.
+    void close() { session_.reset(); }
+
     /// Launches the game (title screen first), runs one step, then `seconds` more.
     void launch(double seconds = 0);
 
