@@ -167,3 +167,59 @@ TEST(Sampling, SkippingClearTexelsChangesNothing) {
     t->release();
     AutoreleasePool::drain();
 }
+
+// Scaled sprites under source-over take their own wide path (mix and blend in one pass, clear row ends
+// skipped, a partial last block per row): it must match the reference blended over the target, and leave
+// every pixel outside the sprite exactly as it was, on the first sight of a texture and after.
+TEST(Sampling, ScaledSourceOverMatchesTheReference) {
+    const int sizes[][2] = {{37, 23}, {64, 64}, {13, 9}};
+    const Placement places[] = {
+        {0.8f, 0, 41, 33}, {0.37f, 0, 40.2f, 30}, {0.6f, 0, 39.5f, 30.7f}, {1.6f, 0, 40, 29.3f}};
+    const Color4B ground{10, 20, 30, 40};
+    for (auto& sz : sizes) {
+        Texture* t = noiseTexture(sz[0], sz[1], static_cast<uint32_t>(sz[1]));
+        // A disc of texels, clear around it: rows have clear ends of every length.
+        uint8_t* p = t->mutablePixels();
+        for (int y = 0; y < sz[1]; ++y)
+            for (int x = 0; x < sz[0]; ++x) {
+                double dx = (x + 0.5) / sz[0] - 0.5, dy = (y + 0.5) / sz[1] - 0.5;
+                if (dx * dx + dy * dy > 0.2) std::memset(p + (y * sz[0] + x) * 4, 0, 4);
+            }
+        for (const Placement& pl : places)
+            for (int round = 0; round < 2; ++round) {
+                Canvas cv(80, 60);
+                cv.fill(ground);
+                AffineTransform m{pl.scale, 0, 0, pl.scale, pl.cx, pl.cy};
+                float hw = sz[0] * 0.5f, hh = sz[1] * 0.5f;
+                QuadDraw q = cf::test::rectQuad(t, -hw, -hh, hw, hh);
+                for (auto& v : q.v) v.pos = m.apply(v.pos);
+                cv.renderer.drawQuad(q);
+                AffineTransform inv = m.inverted();
+                for (int y = 0; y < 60; ++y)
+                    for (int x = 0; x < 80; ++x) {
+                        Vec2 local = inv.apply({x + 0.5f, y + 0.5f});
+                        double u = (local.x + hw) / sz[0], v = 1 - (local.y + hh) / sz[1];
+                        double margin = 0.02 / std::min(sz[0], sz[1]);
+                        bool inside = u > margin && u < 1 - margin && v > margin && v < 1 - margin;
+                        bool outside = u < -margin || u > 1 + margin || v < -margin || v > 1 + margin;
+                        Color4B got = cv.at(x, y);
+                        if (outside) {
+                            ASSERT_EQ(got, ground)
+                                << "size " << sz[0] << " scale " << pl.scale << " px " << x << "," << y;
+                            continue;
+                        }
+                        if (!inside) continue;
+                        double ref[4];
+                        reference(t, u * sz[0], v * sz[1], true, ref);
+                        const double g[4] = {10, 20, 30, 40};
+                        const uint8_t o[4] = {got.r, got.g, got.b, got.a};
+                        for (int ch = 0; ch < 4; ++ch)
+                            ASSERT_NEAR(o[ch], ref[ch] + g[ch] * (255 - ref[3]) / 255, 3.0)
+                                << "size " << sz[0] << "x" << sz[1] << " scale " << pl.scale << " round "
+                                << round << " px " << x << "," << y << " ch " << ch;
+                    }
+            }
+        t->release();
+    }
+    AutoreleasePool::drain();
+}
