@@ -195,6 +195,27 @@ TEST_F(AudioFixture, PlaysTheMp3FilesOfThePack) {
     EXPECT_TRUE(log.lines.empty()) << log.lines[0].second;
 }
 
+TEST_F(AudioFixture, EverySoundOfThePackDecodes) {
+    // A voice or effect the mixer cannot decode would be silence in the game; check them all, as effects
+    // and as music.
+    if (!std::filesystem::is_directory(CAMPFIRE_TEST_PACK_DIR)) GTEST_SKIP() << "no asset pack";
+    auto audio = open();
+    ASSERT_TRUE(audio);
+    int sounds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(CAMPFIRE_TEST_PACK_DIR)) {
+        if (entry.path().extension() != ".mp3") continue;
+        ++sounds;
+        const std::string path = entry.path().string();
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        EXPECT_TRUE(chunk && chunk->alen > 0) << path << ": " << Mix_GetError();
+        if (chunk) Mix_FreeChunk(chunk);
+        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        EXPECT_TRUE(music) << path << ": " << Mix_GetError();
+        if (music) Mix_FreeMusic(music);
+    }
+    EXPECT_GT(sounds, 100);
+}
+
 TEST_F(AudioFixture, WithoutADeviceTheGamePlaysSilently) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
