@@ -171,18 +171,25 @@ inline __m256i columns8Wide(const uint32_t* rows, const int* idx, const uint16_t
 
 int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* dst, int n) {
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i s = columns8Wide(rows, idx, w, i);
+    auto put = [&](__m256i s, int i) {
         __m256i a = _mm256_and_si256(s, alphaMask);
         if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask))) == 0xFFFFFFFFu) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
-            continue;
+            return;
         }
-        if (_mm256_testz_si256(s, s)) continue;
+        if (_mm256_testz_si256(s, s)) return;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), over8(s, d));
+    };
+    int i = 0;
+    // Two blocks are mixed before either is blended: their load-multiply chains overlap, and a mispredicted
+    // opaque/clear branch no longer stalls the next block's fetches.
+    for (; i + 16 <= n; i += 16) {
+        __m256i s0 = columns8Wide(rows, idx, w, i), s1 = columns8Wide(rows, idx, w, i + 8);
+        put(s0, i);
+        put(s1, i + 8);
     }
+    for (; i + 8 <= n; i += 8) put(columns8Wide(rows, idx, w, i), i);
     if (i < n) {
         // The last partial block goes through the same lanes (the tables are padded to whole blocks), with
         // the target read and written only where pixels exist: the same values as the narrow tail gives,
