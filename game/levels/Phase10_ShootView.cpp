@@ -136,10 +136,6 @@ void Phase10_ShootView::buildScene() {
     popup.replayDelay = 0;
     popup.replayFade = kPopupFade;
     setupFailPopup(popup);
-    // Hidden as well as at scale 0 until the round is lost. The menus' hit test cannot invert a scale-0
-    // transform and falls back to an unscaled one, so the waiting shade would swallow every touch in the
-    // lower-left quarter of the screen; a hidden ancestor keeps all three popup menus out of the test.
-    failPopup->setVisible(false);
 
     completionBurst = addCompletionParticle({512, 800}, kBurstZ);
     completionBurst->setScale(s);
@@ -196,7 +192,6 @@ void Phase10_ShootView::roundLost() {
     unschedule(&Phase10_ShootView::move_Dish);
     parkAllDishes();
     // The popup zooms in; its shade takes every touch that lands on it, the panel stays usable.
-    failPopup->setVisible(true);
     showFailPopup();
 }
 
