@@ -18,15 +18,12 @@
 using menu_layout::designPoint;
 using menu_layout::factorX;
 using menu_layout::factorY;
+using menu_layout::playEffect;
 using menu_layout::uniformScale;
 
 namespace {
 
 constexpr float kPopupZoomSeconds = 0.5f;
-
-void playEffect(const std::string& file) {
-    if (App* app = App::current()) app->audio().playEffect(file, false);
-}
 
 void replaceWith(cf::Scene* scene, float fade) {
     cf::Director* director = cf::Director::current();

@@ -1,6 +1,6 @@
 #include "game/components/ParticleSetup.h"
 
-#include "game/app/App.h"
+#include "game/app/GameState.h"
 #include "game/menus/MenuLayout.h"
 #include "runtime/input/Touch.h"
 #include "runtime/render/ParticleSystem.h"
@@ -35,7 +35,7 @@ void ParticleSetup::ResetParticle(bool completion, cf::Vec2 point, float delay) 
 }
 
 void ParticleSetup::ResetTimer() {
-    if (App* app = App::current()) app->audio().playEffect("particle.mp3", false);
+    menu_layout::playEffect("particle.mp3");
     const bool completion = burstKind == kCompletion;
     cf::ParticleSystem* burst =
         cf::ParticleSystem::create(completion ? "Complete_Particle.plist" : "pop.plist");

@@ -15,11 +15,6 @@ float randomUnit() {
     return director ? director->getRandom().nextFloat() : 0.0f;
 }
 
-unsigned playEffect(const std::string& file) {
-    App* app = App::current();
-    return app ? app->audio().playEffect(file, false) : 0;
-}
-
 void stopAllEffects() {
     if (App* app = App::current()) app->audio().stopAllEffects();
 }

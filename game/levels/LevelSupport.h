@@ -12,14 +12,13 @@ namespace level_support {
 using menu_layout::designPoint;
 using menu_layout::factorX;
 using menu_layout::factorY;
+using menu_layout::playEffect;
 using menu_layout::uniformScale;
 
 /// A uniform unsigned 32-bit value from the director's seedable source (0 without a director).
 uint32_t randomValue();
 /// A uniform float in [0, 1) from the same source.
 float randomUnit();
-/// Plays a sound effect once; returns its id (0 without an App).
-unsigned playEffect(const std::string& file);
 /// Stops every sound effect.
 void stopAllEffects();
 

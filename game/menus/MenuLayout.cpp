@@ -58,8 +58,9 @@ cf::Sprite* addSpriteXY(cf::Node* parent, const std::string& file, cf::Vec2 pos,
     return sprite;
 }
 
-void playEffect(const std::string& file) {
-    if (App* app = App::current()) app->audio().playEffect(file, false);
+unsigned playEffect(const std::string& file) {
+    App* app = App::current();
+    return app ? app->audio().playEffect(file, false) : 0;
 }
 
 }  // namespace menu_layout

@@ -37,7 +37,7 @@ cf::Sprite* addSprite(cf::Node* parent, const std::string& file, cf::Vec2 pos, f
 /// As addSprite, scaled separately: kx W/1024 in x and ky H/768 in y.
 cf::Sprite* addSpriteXY(cf::Node* parent, const std::string& file, cf::Vec2 pos, float kx, float ky, int z);
 
-/// Plays a sound effect once through the App's audio (nothing without an App).
-void playEffect(const std::string& file);
+/// Plays a sound effect once through the App's audio; returns its id (0, and nothing played, without an App).
+unsigned playEffect(const std::string& file);
 
 }  // namespace menu_layout
