@@ -26,6 +26,8 @@ const char* usageText() {
            "  --headless        run without a window (needs --script)\n"
            "  --script FILE     headless: the script to run\n"
            "  --events FILE     headless: write the event log (JSON lines)\n"
+           "  --scene NAME      start with the scene NAME instead of the title screen\n"
+           "  --list-scenes     print the names of every scene, one a line\n"
            "  --help            this text\n";
 }
 
@@ -75,12 +77,16 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.events)) return false;
         } else if (a == "--record") {
             if (!value(out.record)) return false;
+        } else if (a == "--scene") {
+            if (!value(out.scene)) return false;
+        } else if (a == "--list-scenes") {
+            out.listScenes = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
         }
     }
-    if (out.headless && out.script.empty() && !out.help) {
+    if (out.headless && out.script.empty() && !out.help && !out.listScenes) {
         error = "--headless needs --script FILE";
         return false;
     }

@@ -20,6 +20,9 @@ struct Options {
     std::string script;
     std::string events;
     std::string record;
+    /// A registered scene to start instead of the title screen ("" = the title screen).
+    std::string scene;
+    bool listScenes = false;
 };
 
 /// Parses argv. On a bad option returns false with `error` naming it.

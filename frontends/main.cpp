@@ -28,6 +28,14 @@ int main(int argc, char** argv) {
     // (Tests register what they need themselves.)
     registerMenuScenes();
     registerLevelScenes();
+    if (options.listScenes) {
+        std::fputs(sceneListText().c_str(), stdout);
+        return 0;
+    }
+    if (!options.scene.empty() && !startWithScene(options.scene, error)) {
+        std::fprintf(stderr, "campfire: %s", error.c_str());
+        return 2;
+    }
     std::string assets = options.assetsDir.empty() ? cf::defaultAssetsDir(argv[0]) : options.assetsDir;
     if (options.headless) return cf::runHeadless(options, assets);
 #ifdef CAMPFIRE_HAVE_DESKTOP

@@ -1,5 +1,7 @@
 #include "game/levels/Levels.h"
 
+#include "game/app/AppDelegate.h"
+#include "game/app/SceneRegistry.h"
 #include "game/levels/Phase10_ShootView.h"
 #include "game/levels/Phase_2.h"
 #include "game/menus/level_screen.h"
@@ -8,4 +10,23 @@ void registerLevelScenes() {
     level_screen::registerLevel(2, [] { return Phase_2::scene(); });
     // Level selection sets Phase10_Level_Count to 0 first; each round's scene counts it up.
     level_screen::registerLevel(9, [] { return Phase10_ShootView::scene(); });
+}
+
+bool startWithScene(const std::string& name, std::string& error) {
+    const scene_registry::Entry* entry = scene_registry::find(name);
+    if (!entry) {
+        error = "no scene \"" + name + "\"; the known scenes are:\n" + sceneListText();
+        return false;
+    }
+    AppDelegate::setFirstSceneFactory([factory = entry->factory, level = entry->level] {
+        if (level != 0) level_screen::prepareLevelStart(level);
+        return factory();
+    });
+    return true;
+}
+
+std::string sceneListText() {
+    std::string text;
+    for (const scene_registry::Entry& e : scene_registry::all()) text += e.name + "\n";
+    return text;
 }

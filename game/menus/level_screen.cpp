@@ -1,9 +1,9 @@
 #include "game/menus/level_screen.h"
 
-#include <map>
 #include <string>
 
 #include "game/app/App.h"
+#include "game/app/SceneRegistry.h"
 #include "game/app/StoredKeys.h"
 #include "game/host/demoClass.h"
 #include "game/menus/Main_screen.h"
@@ -45,11 +45,6 @@ constexpr const char* kLevelClass[level_screen::kLevelCount + 1] = {"",
                                                                     "Phase13_Boat_rides",
                                                                     "phase14_sketchView"};
 
-std::map<int, level_screen::LevelFactory>& levelTable() {
-    static std::map<int, level_screen::LevelFactory> table;
-    return table;
-}
-
 bool isLevelNumber(int n) {
     return n >= 1 && n <= level_screen::kLevelCount;
 }
@@ -63,14 +58,14 @@ void level_screen::registerLevel(int level, LevelFactory factory) {
         return;
     }
     if (factory) {
-        levelTable()[level] = std::move(factory);
-    } else {
-        levelTable().erase(level);
+        scene_registry::add(kLevelClass[level], std::move(factory), level);
+    } else if (const scene_registry::Entry* entry = scene_registry::findLevel(level)) {
+        scene_registry::add(entry->name, nullptr);
     }
 }
 
 bool level_screen::hasLevel(int level) {
-    return levelTable().count(level) != 0;
+    return scene_registry::findLevel(level) != nullptr;
 }
 
 cf::Scene* level_screen::scene() {
@@ -159,9 +154,21 @@ void level_screen::Level_Method(cf::Node* item) {
 
 void level_screen::navigate() {
     if (!isLevelNumber(levelToStart)) return;
+    prepareLevelStart(levelToStart);
+    const scene_registry::Entry* entry = scene_registry::findLevel(levelToStart);
+    cf::Scene* next = entry ? entry->factory() : nullptr;
+    if (!next) {
+        cf::Log::debug(cf::format("level_screen: level %d (%s) has no scene yet", levelToStart,
+                                  kLevelClass[levelToStart]));
+        return;
+    }
+    cf::Director::current()->replaceScene(next);
+}
+
+void level_screen::prepareLevelStart(int level) {
     GameState& st = state();
     // Levels 5, 6 and 9 replace themselves stage by stage; their first stage starts from a clean counter.
-    switch (levelToStart) {
+    switch (level) {
         case 5:
             st.p6_levelNo = 1;
             break;
@@ -174,14 +181,6 @@ void level_screen::navigate() {
         default:
             break;
     }
-    auto it = levelTable().find(levelToStart);
-    cf::Scene* next = it != levelTable().end() ? it->second() : nullptr;
-    if (!next) {
-        cf::Log::debug(cf::format("level_screen: level %d (%s) has no scene yet", levelToStart,
-                                  kLevelClass[levelToStart]));
-        return;
-    }
-    cf::Director::current()->replaceScene(next);
 }
 
 cf::Vec2 level_screen::touchLocation(const cf::TouchSet& touches) const {

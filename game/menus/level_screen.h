@@ -23,8 +23,8 @@ class level_screen : public cf::Layer {
     /// Makes a new scene of a level (autoreleased, as `scene()` factories return it).
     using LevelFactory = std::function<cf::Scene*()>;
 
-    /// Registers the scene factory of level `level` (1-11), replacing an earlier one; an empty factory
-    /// removes it. Other numbers are logged and ignored.
+    /// Registers the scene factory of level `level` (1-11) in the scene registry under the level's class
+    /// name, replacing an earlier one; an empty factory removes it. Other numbers are logged and ignored.
     static void registerLevel(int level, LevelFactory factory);
     /// True when level `level` has a scene factory.
     static bool hasLevel(int level);
@@ -43,6 +43,9 @@ class level_screen : public cf::Layer {
     /// Sets the globals the level expects and replaces the running scene with it. A level without a
     /// registered scene does nothing but write one log line.
     void navigate();
+    /// Sets the globals level `level` expects when it starts from its first stage (level selection does
+    /// this before every start; the program's --scene does it too).
+    static void prepareLevelStart(int level);
     /// Enables all eleven level buttons.
     void level_touch_on();
 
