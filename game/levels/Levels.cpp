@@ -4,12 +4,16 @@
 #include "game/app/SceneRegistry.h"
 #include "game/levels/Phase10_ShootView.h"
 #include "game/levels/Phase_2.h"
+#include "game/levels/phase3_catchFish.h"
 #include "game/menus/level_screen.h"
 
 void registerLevelScenes() {
     level_screen::registerLevel(2, [] { return Phase_2::scene(); });
     // Level selection sets Phase10_Level_Count to 0 first; each round's scene counts it up.
     level_screen::registerLevel(9, [] { return Phase10_ShootView::scene(); });
+
+    // Scenes no menu starts: reached through --scene.
+    scene_registry::add("phase3_catchFish", [] { return phase3_catchFish::scene(); });
 }
 
 bool startWithScene(const std::string& name, std::string& error) {

@@ -62,6 +62,13 @@ LevelSession::~LevelSession() {
     std::filesystem::remove_all(dataDir(), ec);
 }
 
+void LevelSession::launchScene(const std::string& name, double seconds) {
+    std::string error;
+    ASSERT_TRUE(startWithScene(name, error)) << error;
+    launch(seconds);
+    registerMenuScenes();  // later launches in this process start at the title again
+}
+
 void LevelSession::playFromTitle(int level) {
     launch(1.0);
     driver().tap(536, 396);  // play

@@ -40,6 +40,9 @@ class LevelSession : public test_support::GameTestSession {
     /// Title screen -> level list -> swipes to level `level`'s page and taps it, as a child does; waits
     /// until the level's scene runs.
     void playFromTitle(int level);
+    /// Launches the game as `campfire --scene NAME` does: the named scene instead of the title screen.
+    /// Fails the test when the name is unknown.
+    void launchScene(const std::string& name, double seconds = 0.1);
     /// Launches and puts a new scene of the level straight on screen (for tests of one behaviour).
     template <class T>
     T* open() {
