@@ -3,6 +3,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/SceneRegistry.h"
 #include "game/levels/Phase10_ShootView.h"
+#include "game/levels/Phase11_BowView.h"
 #include "game/levels/Phase_2.h"
 #include "game/levels/phase3_catchFish.h"
 #include "game/menus/level_screen.h"
@@ -14,6 +15,7 @@ void registerLevelScenes() {
 
     // Scenes no menu starts: reached through --scene.
     scene_registry::add("phase3_catchFish", [] { return phase3_catchFish::scene(); });
+    scene_registry::add("Phase11_BowView", [] { return Phase11_BowView::scene(); });
 }
 
 bool startWithScene(const std::string& name, std::string& error) {

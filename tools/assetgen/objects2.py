@@ -865,12 +865,15 @@ def _bowstring(ctx, w, h, p):
 
 @obj("arrow")
 def _arrow(ctx, w, h, p):
-    # Tip on the left (the unflipped arrow shoots to the left).
-    line(ctx, w * 0.1, h / 2, w * 0.92, h / 2, rgb("#8d6e63"), h * 0.22)
-    poly(ctx, [(2, h / 2), (w * 0.14, h * 0.12), (w * 0.14, h * 0.88)])
+    # Tip on the left (the unflipped arrow shoots to the left), drawn in a band at most 30 high across the
+    # middle of the picture: the picture's height only places the children hung on it.
+    b = min(h, 30)
+    top = (h - b) / 2
+    line(ctx, w * 0.1, h / 2, w * 0.92, h / 2, rgb("#8d6e63"), b * 0.22)
+    poly(ctx, [(2, h / 2), (w * 0.14, top + b * 0.12), (w * 0.14, top + b * 0.88)])
     fill_stroke(ctx, rgb("#b0bec5"), rgb("#455a64"), 2)
     for s in (-1, 1):
-        poly(ctx, [(w * 0.78, h / 2), (w, h / 2 + s * h * 0.45), (w * 0.9, h / 2)])
+        poly(ctx, [(w * 0.78, h / 2), (w, h / 2 + s * b * 0.45), (w * 0.9, h / 2)])
         fill_stroke(ctx, rgb("#e53935"), None, 2)
 
 
