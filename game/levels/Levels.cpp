@@ -4,6 +4,7 @@
 #include "game/app/SceneRegistry.h"
 #include "game/levels/Phase10_ShootView.h"
 #include "game/levels/Phase11_BowView.h"
+#include "game/levels/Phase12_rides_on_Water.h"
 #include "game/levels/Phase_2.h"
 #include "game/levels/phase3_catchFish.h"
 #include "game/menus/level_screen.h"
@@ -16,6 +17,7 @@ void registerLevelScenes() {
     // Scenes no menu starts: reached through --scene.
     scene_registry::add("phase3_catchFish", [] { return phase3_catchFish::scene(); });
     scene_registry::add("Phase11_BowView", [] { return Phase11_BowView::scene(); });
+    scene_registry::add("Phase12_rides_on_Water", [] { return Phase12_rides_on_Water::scene(); });
 }
 
 bool startWithScene(const std::string& name, std::string& error) {

@@ -4,6 +4,7 @@ list(APPEND CF_GAME_SOURCES
   levels/Levels.cpp
   levels/Phase10_ShootView.cpp
   levels/Phase11_BowView.cpp
+  levels/Phase12_rides_on_Water.cpp
   levels/Phase_2.cpp
   levels/phase3_catchFish.cpp
 )
