@@ -4,4 +4,5 @@ list(APPEND CF_GAME_SOURCES
   levels/Levels.cpp
   levels/Phase10_ShootView.cpp
   levels/Phase_2.cpp
+  levels/Phase_4.cpp
 )
