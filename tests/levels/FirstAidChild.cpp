@@ -72,8 +72,11 @@ bool FirstAidChild::oneEye(bool right) {
         // A dark eye is not to be seen while the patient blinks: the child waits for it.
         for (double t = 0; t < 6 && !eye->isVisible(); t += 0.1) s_.driver().wait(0.1);
         const cf::Vec2 p = shown(eye);
-        press(shown(l->eyeDropsClosed));
-        slideTo({p.x, p.y + 250}, 0.4);  // over the eye first
+        const cf::Vec2 bottle = shown(l->eyeDropsClosed);
+        press(bottle);
+        // Up to the top of the screen, across above the eyes, then down onto the eye.
+        slideTo({bottle.x, 760}, 0.2);
+        slideTo({p.x, 760}, 0.4);
         slideTo({p.x, p.y + 150}, 0.3);
         shootIfAsked();
         lift();

@@ -38,6 +38,8 @@ class FirstAidChild {
     // The six treatments; each returns true once the level counts it. `rightFirst` / `firstOne` choose
     // which of a pair goes first; `order` is the dust spots' order (0-based, e.g. "210").
     bool treatEyes(bool rightFirst);
+    /// One eye's drop (the level counts it when the drop lands).
+    bool treatEye(bool right) { return oneEye(right); }
     bool pluckThorns(bool firstOne);
     bool applyBandAid();
     bool treatBites(bool firstOne);
