@@ -6,11 +6,13 @@
 #include "game/levels/Phase11_BowView.h"
 #include "game/levels/Phase12_rides_on_Water.h"
 #include "game/levels/Phase_2.h"
+#include "game/levels/Phase_4.h"
 #include "game/levels/phase3_catchFish.h"
 #include "game/menus/level_screen.h"
 
 void registerLevelScenes() {
     level_screen::registerLevel(2, [] { return Phase_2::scene(); });
+    level_screen::registerLevel(3, [] { return Phase_4::scene(); });
     // Level selection sets Phase10_Level_Count to 0 first; each round's scene counts it up.
     level_screen::registerLevel(9, [] { return Phase10_ShootView::scene(); });
 

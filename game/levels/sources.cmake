@@ -7,4 +7,5 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase12_rides_on_Water.cpp
   levels/Phase_2.cpp
   levels/phase3_catchFish.cpp
+  levels/Phase_4.cpp
 )

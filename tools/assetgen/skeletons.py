@@ -296,7 +296,20 @@ def kid_rig(name, kid):
         "Ideal_Sad": (sad_b, mood("sad")),
         "Ideal_Sad2": (sad2_b, mood("sad")),
     }
+    # Every idle variant keys every bone any of them moves, at least with its rest value: games cut these
+    # animations short (clear the track, start another), and a bone that the next one did not key would
+    # keep the cut pose for good (a hand left half raised, away from where its injuries are treated).
+    rest = {}
+    for bones, _ in variants.values():
+        for b, tl in bones.items():
+            for kind in tl:
+                if kind == "rotate":
+                    rest.setdefault(b, {})[kind] = keys([0], angle=[0])
+                else:
+                    v = 1 if kind == "scale" else 0
+                    rest.setdefault(b, {})[kind] = keys([0], x=[v], y=[v])
     for nm, (bones, slots) in variants.items():
+        bones = merge(rest, bones)
         r.anim(nm, bones=bones, slots=slots)
         r.anim(nm + "_EB", bones=bones, slots=merge(slots, blink))
     chew = [0, 0.25, 0.5, 0.75, 1.0]
