@@ -5,4 +5,5 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase10_ShootView.cpp
   levels/Phase_2.cpp
   levels/Phase_4.cpp
+  levels/phase_9.cpp
 )
