@@ -5,5 +5,6 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase10_ShootView.cpp
   levels/Phase_2.cpp
   levels/Phase_4.cpp
+  levels/Phase_7.cpp
   levels/phase_9.cpp
 )
