@@ -57,6 +57,9 @@ class Phase_7 : public LevelFrame {
     void touchesMoved(const cf::TouchSet& touches) override;
     void touchesEnded(const cf::TouchSet& touches) override;
 
+    /// Sharing a picture pauses the stage until the share sheet closes.
+    bool pausesWhileSharing() const override { return true; }
+
     // Children owned by the scene graph; these pointers do not own.
     /// Only in the first stage of a visit (null otherwise).
     cf::Layer* promptLayer = nullptr;

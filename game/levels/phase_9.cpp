@@ -567,7 +567,10 @@ bool phase_9::onPopupTouch(cf::Vec2 p) {
         awaitedStep.fill(0);
         if (pattern >= 1) roundCount[pattern - 1] = 0;
         scheduleOnce(&phase_9::ideal_animation, 1.0f);
-        if (pattern >= 1) (this->*kPatternStarters[pattern - 1])();
+        if (pattern >= 1) {
+            const Method starter = kPatternStarters[pattern - 1];
+            (this->*starter)();
+        }
         progressTimer->setPercentage(0);
         progressStep = 1;
         showAllLives();
@@ -604,7 +607,8 @@ void phase_9::startCompletionBurst(float) {
 // ---- hits
 
 void phase_9::correctHit(int k, int g) {
-    (this->*kSwings[g - 1])();
+    const Method swing = kSwings[g - 1];
+    (this->*swing)();
     scheduleOnce(kHits[g - 1], kHitAnimationDelay);
     Progress_method();
     sound_Vocal_correct();
@@ -637,7 +641,8 @@ void phase_9::correctHit(int k, int g) {
 
 void phase_9::wrongHit(int g) {
     orderRank[g - 1] = 0;  // blocked until the next correct hit
-    (this->*kSwings[g - 1])();
+    const Method swing = kSwings[g - 1];
+    (this->*swing)();
     hammer_partical();
     sound_Vocal_fail();
     touchfalse();

@@ -357,6 +357,33 @@ TEST(ButterflyEnd, TheLastStageCompletesWithoutLoweringTheStoredProgress) {
     }
 }
 
+TEST_F(Butterflies, SharingAPicturePausesTheStageUntilTheShareSheetCloses) {
+    openStage(2, true);
+    EXPECT_EQ(s.state().Which_Level, 6);
+    SettingPanel* panel = level->settingPanel();
+    auto tapItem = [&](cf::MenuItemImage* item) {
+        const cf::Vec2 p = panel->panelMenu->convertToWorldSpace(item->getPosition());
+        tap(p);
+    };
+    tapItem(panel->settingItem);  // the gear, top right
+    EXPECT_EQ(panel->isOpen, 1);
+    s.driver().wait(1.1);
+    s.driver().wait(3.0);
+    const int32_t ticking = level->secondsLeft;
+    EXPECT_LT(ticking, 30);
+    const size_t mark = s.mark();
+    tapItem(panel->shareItem);
+    EXPECT_EQ(s.count("effects.pauseAll", "", mark), 1u);
+    EXPECT_EQ(s.count("file.written", "Image_Save.png", mark), 1u);
+    const cf::Vec2 flying = level->butterflies[0]->getPosition();
+    s.driver().wait(5.0);
+    EXPECT_EQ(level->secondsLeft, ticking);
+    EXPECT_EQ(level->butterflies[0]->getPosition(), flying);
+    s.app().bridge().post(R"({"calling_method_name": "ChangeLabelSelector"})");
+    s.driver().wait(2.05);
+    EXPECT_EQ(level->secondsLeft, ticking - 2);
+}
+
 TEST_F(Butterflies, TheBackKeyLeavesAtOnceAndNothingFiresLater) {
     openStage(3, true);
     s.driver().wait(5.0);
