@@ -7,12 +7,17 @@
 #include "game/levels/Phase12_rides_on_Water.h"
 #include "game/levels/Phase_2.h"
 #include "game/levels/Phase_4.h"
+#include "game/levels/Phase_7.h"
 #include "game/levels/phase3_catchFish.h"
+#include "game/levels/phase_9.h"
 #include "game/menus/level_screen.h"
 
 void registerLevelScenes() {
     level_screen::registerLevel(2, [] { return Phase_2::scene(); });
     level_screen::registerLevel(3, [] { return Phase_4::scene(); });
+    // Level selection sets Butterfly_touch first: the first stage opens with the prompt, at stage 1.
+    level_screen::registerLevel(6, [] { return Phase_7::scene(); });
+    level_screen::registerLevel(8, [] { return phase_9::scene(); });
     // Level selection sets Phase10_Level_Count to 0 first; each round's scene counts it up.
     level_screen::registerLevel(9, [] { return Phase10_ShootView::scene(); });
 

@@ -8,4 +8,6 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase_2.cpp
   levels/phase3_catchFish.cpp
   levels/Phase_4.cpp
+  levels/Phase_7.cpp
+  levels/phase_9.cpp
 )
