@@ -1,6 +1,7 @@
 #include "game/levels/Levels.h"
 
 #include "game/levels/Phase10_ShootView.h"
+#include "game/levels/Phase13_Boat_rides.h"
 #include "game/levels/Phase_2.h"
 #include "game/levels/Phase_4.h"
 #include "game/menus/level_screen.h"
@@ -10,4 +11,5 @@ void registerLevelScenes() {
     level_screen::registerLevel(3, [] { return Phase_4::scene(); });
     // Level selection sets Phase10_Level_Count to 0 first; each round's scene counts it up.
     level_screen::registerLevel(9, [] { return Phase10_ShootView::scene(); });
+    level_screen::registerLevel(10, [] { return Phase13_Boat_rides::scene(); });
 }

@@ -3,6 +3,7 @@ list(APPEND CF_GAME_SOURCES
   levels/LevelSupport.cpp
   levels/Levels.cpp
   levels/Phase10_ShootView.cpp
+  levels/Phase13_Boat_rides.cpp
   levels/Phase_2.cpp
   levels/Phase_4.cpp
 )
