@@ -6,4 +6,5 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase13_Boat_rides.cpp
   levels/Phase_2.cpp
   levels/Phase_4.cpp
+  levels/phase6_hitview.cpp
 )
