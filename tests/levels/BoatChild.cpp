@@ -101,7 +101,15 @@ bool BoatChild::rideToTheEnd(double maxSeconds) {
         }
 
         const bool moving = r->boatHitBox->getNumberOfRunningActions() > 0;
-        if (!threats.empty() && !moving && s_.director().getTime() - lastTap_ >= kTapSpacing) {
+        const bool canTap = !moving && s_.director().getTime() - lastTap_ >= kTapSpacing;
+        // With nothing coming the child paddles back to the middle of the river, where it started.
+        const float home = Phase13_Boat_rides::kBoatStart.y;
+        const float height = r->boat->getPositionY();
+        if (threats.empty() && canTap && std::fabs(height - home) > 1) {
+            tapArrow(height < home ? +1 : -1);
+            continue;
+        }
+        if (!threats.empty() && canTap) {
             bool inTheWay = false;
             for (const Stone& st : threats)
                 if (box.getMinY() - 2 <= st.centre.y + kRectHeight && st.centre.y <= box.getMaxY() + 2)

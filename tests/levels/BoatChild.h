@@ -12,7 +12,8 @@ class BoatChild {
   public:
     explicit BoatChild(LevelSession& session) : s_(session) {}
 
-    /// Steers clear of every stone until the ride has ended (the bar is full, or a crash) or `maxSeconds`
+    /// Steers clear of every stone, and back to the middle of the river when none is coming, until the ride
+    /// has ended (the bar is full, or a crash) or `maxSeconds`
     /// passed. Returns true when the ride ended with a full bar.
     bool rideToTheEnd(double maxSeconds = 45);
     /// Steers the boat into the lane of the next stone and waits for the crash; returns true when the fail

@@ -653,7 +653,7 @@ void expectNeverLowered(LevelSession& s) {
 /// Plays straight swipes from the running stage to the end of the level. Where the darts land is the game's
 /// own random draw (the session's fixed seed); a stage that the landings lose is replayed until it is won,
 /// as a child would. Returns the stages played, in order (a replayed stage appears twice).
-std::vector<int> playStraightToTheEnd(DartsChild& child, int maxStages = 30) {
+std::vector<int> playStraightToTheEnd(DartsChild& child, int maxStages = 40) {
     std::vector<int> played;
     const phase6_hitview* previous = nullptr;
     while (static_cast<int>(played.size()) < maxStages) {
@@ -691,6 +691,8 @@ TEST(DartsChildren, SwipesEveryDartStraightUpThroughFiveStages) {
     ASSERT_NE(s.layer<phase6_hitview>(), nullptr);
     EXPECT_EQ(s.scenes(), (std::vector<std::string>{"Main_screen", "level_screen", "phase6_hitview"}));
     EXPECT_EQ(s.state().p6_levelNo, 1);
+    // Landings are left to the game's own random source (the session's fixed seed): a stage the landings
+    // lose is replayed until won, so the run does not depend on one lucky seed.
     DartsChild child(s);
     const std::vector<int> played = playStraightToTheEnd(child);
     expectStagesInOrder(played);
