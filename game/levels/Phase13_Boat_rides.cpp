@@ -44,6 +44,8 @@ constexpr float kUpArrowY = 280;
 constexpr float kDownArrowY = 180;
 constexpr cf::Vec2 kBarAt{80, 500};
 constexpr cf::Vec2 kFinishBurstAt{750, 430};
+/// Where a wrapped strip's stone waits for its lane (it gets one in the same frame).
+constexpr cf::Vec2 kWrappedStone{100000, 100000};
 constexpr float kFinishBurstDelay = 0.5f;
 constexpr float kLeaveDelay = 5.0f;
 constexpr float kFailPopupDelay = 0.5f;
@@ -252,7 +254,7 @@ cf::Rect Phase13_Boat_rides::stoneRectOf(const cf::LayerColor* strip, const cf::
 
 void Phase13_Boat_rides::wrapStrip(cf::LayerColor* strip, cf::Sprite* stone, int32_t& lane) {
     if (strip->getPositionX() >= kWrapX * factorX()) return;
-    stone->setPosition(100000, 100000);
+    stone->setPosition(kWrappedStone);
     strip->setPositionX(kStripWidth * factorX());
     lane = 1 + static_cast<int32_t>(randomValue() % 3);
 }

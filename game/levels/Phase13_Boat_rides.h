@@ -90,7 +90,7 @@ class Phase13_Boat_rides : public LevelFrame {
     cf::Layer* controls = nullptr;
     cf::Sprite* upArrow = nullptr;
     cf::Sprite* downArrow = nullptr;
-    /// The bar (progressTimer of the frame) lives in the controls layer.
+    // The bar (LevelFrame's progressFrame and progressTimer) stands in the controls layer.
 
     /// Lane 1-3 of each strip's stone; 0 until the strip first wraps.
     int32_t laneA = 0;

@@ -445,9 +445,9 @@ void phase6_hitview::displayParticles() {
     else if (hitIndex <= kLastQuarterPoint)
         add = kQuarterHit;
     if (add > 0) {
-        const float p = scoreBar->getPercentage();
-        scoreBar->runAction(cf::Sequence::create(
-            cf::DelayTime::create(0), cf::ProgressFromTo::create(0.5f, p, std::min(100.0f, p + add))));
+        const float p = scoreBar->getPercentage();  // the bar itself stops at 100
+        scoreBar->runAction(
+            cf::Sequence::create(cf::DelayTime::create(0), cf::ProgressFromTo::create(0.5f, p, p + add)));
     }
     cf::ParticleSystem* sparkle = cf::ParticleSystem::create("phase6_MagicFruitParticles.plist");
     sparkle->setScale(uniformScale());
