@@ -5,9 +5,11 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase10_ShootView.cpp
   levels/Phase11_BowView.cpp
   levels/Phase12_rides_on_Water.cpp
+  levels/Phase13_Boat_rides.cpp
   levels/Phase_2.cpp
   levels/phase3_catchFish.cpp
   levels/Phase_4.cpp
   levels/Phase_7.cpp
   levels/phase_9.cpp
+  levels/phase6_hitview.cpp
 )
