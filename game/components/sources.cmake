@@ -1,6 +1,7 @@
-# The shared level components: settings panel, level frame, hints, particle bursts, touch-down menu and the
-# sound action, and the pictures that ride on skeleton bones.
+# The shared level components: settings panel, level frame, hints, particle bursts, touch-down menu, the
+# sound action, the pictures that ride on skeleton bones and the camp backdrop.
 list(APPEND CF_GAME_SOURCES
+  components/Common_Bg_campView.cpp
   components/HintAnimation.cpp
   components/LevelFrame.cpp
   components/MenuTouchDown.cpp
