@@ -5,6 +5,7 @@
 #include "game/levels/Phase10_ShootView.h"
 #include "game/levels/Phase11_BowView.h"
 #include "game/levels/Phase12_rides_on_Water.h"
+#include "game/levels/Phase1_makeTentView.h"
 #include "game/levels/Phase_2.h"
 #include "game/levels/Phase_4.h"
 #include "game/levels/Phase_7.h"
@@ -13,6 +14,7 @@
 #include "game/menus/level_screen.h"
 
 void registerLevelScenes() {
+    level_screen::registerLevel(1, [] { return Phase1_makeTentView::scene(); });
     level_screen::registerLevel(2, [] { return Phase_2::scene(); });
     level_screen::registerLevel(3, [] { return Phase_4::scene(); });
     // Level selection sets Butterfly_touch first: the first stage opens with the prompt, at stage 1.
