@@ -1,18 +1,11 @@
 #include "game/components/Mask_For_Nail.h"
 
-#include "game/app/GameState.h"
-#include "game/menus/MenuLayout.h"
 #include "runtime/base/Log.h"
 #include "runtime/render/RenderTexture.h"
 #include "runtime/scene/Director.h"
 #include "runtime/scene/Sprite.h"
 
 namespace {
-
-/// The wide phones' texture: its size and where it stands.
-constexpr int kWideWidth = 320;
-constexpr int kWideHeight = 568;
-constexpr cf::Vec2 kWideCentre{160, 284};
 
 constexpr cf::ColorMask kAlphaOnly{false, false, false, true};
 constexpr cf::ColorMask kAllChannels{};
@@ -55,15 +48,16 @@ bool Mask_For_Nail::initWithObject(cf::Node* object, cf::Node* secondObject, cf:
     keep(maskSprite_);
     if (maskSprite_) maskSprite_->setBlendFunc(kMaskBlend);
 
+    // The texture covers the whole design window on every frame: wide phones lay out in the same 1024 x 768
+    // design space, so a phone-sized texture (320 x 568 at (160, 284)) would cut the masked picture off at
+    // x 320.
     cf::Director* director = cf::Director::current();
     const cf::Size win = director ? director->getWinSize() : cf::Size(1024, 768);
-    const bool wide = menu_layout::state().isIphone5 != 0;
-    masked_ = wide ? cf::RenderTexture::create(kWideWidth, kWideHeight)
-                   : cf::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    masked_ = cf::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
     keep(masked_);
     if (masked_) {
         masked_->getSprite()->setBlendFunc(kResultBlend);
-        masked_->setPosition(wide ? kWideCentre : cf::Vec2(win.width / 2, win.height / 2));
+        masked_->setPosition(win.width / 2, win.height / 2);
         addChild(masked_);
     }
     return true;

@@ -27,8 +27,8 @@ class Mask_For_Nail : public cf::Node {
                                               cf::Sprite* mask);
     ~Mask_For_Nail() override;
 
-    /// Keeps the nodes, gives the mask image its blend and adds the render texture: 320 x 568 at (160, 284)
-    /// on wide phones, else the window's size at its centre. A missing object or mask is logged. Always true.
+    /// Keeps the nodes, gives the mask image its blend and adds the render texture of the window's size at
+    /// its centre. A missing object or mask is logged. Always true.
     bool initWithObject(cf::Node* object, cf::Node* secondObject, cf::Node* third, cf::Sprite* mask);
 
     /// maskWithClear(0, 0, 0, 0).

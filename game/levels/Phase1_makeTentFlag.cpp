@@ -69,7 +69,6 @@ const std::array<cf::Color3B, Phase1_makeTentView::kBrushCount>& Phase1_makeTent
 }
 
 void Phase1_makeTentView::openPaintingPanel() {
-    const GameState& st = state();
     const float s = uniformScale();
     lockPanelMenu(true);
     paintPopup = addPopupLayer(kPaintPopupZ);
@@ -86,8 +85,8 @@ void Phase1_makeTentView::openPaintingPanel() {
     brush->setPosition(tent_parts::kFarAway);
     brush->setColor(kStartColour);
 
-    cf::Size paintSize = flagOutline->getContentSize();
-    if (st.isIphone5 || st.isIphone) paintSize = {paintSize.width - 210, paintSize.height - 100};
+    // The painting surface is the flag's size on every frame (all of them lay out in the same design space).
+    const cf::Size paintSize = flagOutline->getContentSize();
     paintingTexture =
         cf::RenderTexture::create(static_cast<int>(paintSize.width), static_cast<int>(paintSize.height));
     if (paintingTexture) {
@@ -153,10 +152,10 @@ void Phase1_makeTentView::paintStroke(const cf::TouchSet& touches, cf::Vec2 p) {
     const cf::Vec2 previous = touch->getPreviousLocation();
     const float d = current.distance(previous);
     if (!(d > 0)) return;
-    const int i5 = state().I5_Width;
-    // The texture's bottom-left corner stands here on screen: strokes land under the finger.
-    const cf::Vec2 corner{static_cast<float>(220 - i5 / 2) * factorX(),
-                          static_cast<float>(300 - i5) * factorY()};
+    // Where the texture's bottom-left corner stands on screen once the panel is open ((220, 300) on a tablet;
+    // on wide phones the level layer's shift moves it right): strokes land under the finger.
+    const cf::Vec2 corner =
+        paintingTexture->getPosition() - paintingTexture->getAnchorPointInPoints() + getPosition();
     paintingTexture->begin();
     for (int k = static_cast<int>(std::floor(d)); k >= 0; --k) {
         const float t = static_cast<float>(k) / d;

@@ -104,7 +104,7 @@ TEST_F(RevealMask, TextureCoversTheWindowAndTheBlendsAreSet) {
     EXPECT_EQ(at(rt, kClearBand).a, 0);
 }
 
-TEST(RevealMaskWide, WidePhonesGetTheSmallTextureAtItsPlace) {
+TEST(RevealMaskWide, WidePhonesGetTheWholeWindowToo) {
     test_support::GameTestSession s({"components-mask-wide", "", CAMPFIRE_TEST_PACK_DIR, 11, {1136, 640}});
     registerMenuScenes();
     s.launch();
@@ -113,9 +113,10 @@ TEST(RevealMaskWide, WidePhonesGetTheSmallTextureAtItsPlace) {
     holder->retain();
     Mask_For_Nail* node = Mask_For_Nail::createMaskForObject(object(), object(), nullptr, bandedMask());
     holder->addChild(node);
-    EXPECT_EQ(node->getMasked()->getTexture()->getWidth(), 320);
-    EXPECT_EQ(node->getMasked()->getTexture()->getHeight(), 568);
-    EXPECT_EQ(node->getMasked()->getPosition(), cf::Vec2(160, 284));
+    // The design space is 1024 x 768 on wide phones too: the whole of it is masked.
+    EXPECT_EQ(node->getMasked()->getTexture()->getWidth(), 1024);
+    EXPECT_EQ(node->getMasked()->getTexture()->getHeight(), 768);
+    EXPECT_EQ(node->getMasked()->getPosition(), cf::Vec2(512, 384));
     holder->release();
 }
 

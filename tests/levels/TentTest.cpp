@@ -441,4 +441,26 @@ TEST(TentChildren, DropsAHandleShortGrabsItAgainAndGoesOn) {
     EXPECT_EQ(storedProgress(s), 2);
 }
 
+TEST(TentChildren, OnAWidePhoneTheStrokesLandUnderTheFingerToo) {
+    // The level stands 44 units to the right; the child paints where the flag shows.
+    LevelSession s("tent-child-wide", 7, {1136, 640});
+    s.playFromTitle(1);
+    TentChild child(s);
+    ASSERT_NE(child.level(), nullptr);
+    ASSERT_EQ(child.level()->getPositionX(), 44);
+    ASSERT_TRUE(child.playToThePaintingPanel(3));
+    ASSERT_TRUE(child.pickBrush(1));
+    child.paintAcrossFlag(-25);
+    ASSERT_TRUE(child.pickBrush(5));
+    child.paintAcrossFlag(25);
+    s.screenshot("level1-wide-painted.png");
+    ASSERT_TRUE(child.pressDone());
+    expectPaintedFlag(loadPicture(s.director().getFileUtils().writableFile("Photo_click_0.png")),
+                      {Level::brushColours()[0], Level::brushColours()[4]});
+    s.driver().wait(1.0);
+    s.screenshot("level1-wide-complete.png");
+    s.driver().wait(4.5);
+    EXPECT_NE(s.layer<level_screen>(), nullptr);
+}
+
 }  // namespace
