@@ -206,7 +206,6 @@ void Phase1_makeTentView::complete() {
 
     paintPopup->setPosition(kPopupGone);
     campBackdrop->setTouchEnabled(true);
-    paintingOn = false;
 
     Completion how;
     how.navigateDelay = kNavigateDelay;

@@ -158,6 +158,12 @@ cf::FiniteTimeAction* strikeSequence(int k, int i5Width) {
     }
 }
 
+/// The rolled tent unrolls one stage: stage 2 on the first tap, 3 on the second.
+cf::Animate* unrollTo(int colour, int stage) {
+    cf::Animation* frames = cf::Animation::create({cf::format("p1_cl%d_tent_%d.png", colour, stage)}, 0.3f);
+    return cf::Animate::create(frames);
+}
+
 }  // namespace
 
 namespace tent_parts {
@@ -390,12 +396,6 @@ void Phase1_makeTentView::unrollStage() {
     tentFlag->setAnchorPoint({0.5f, 0});
     tentFlag->setScale(0);
     hints->RoundHint(kFirstTapAt, 0.1f);
-}
-
-/// The rolled tent unrolls one stage: stage 2 on the first tap, 3 on the second.
-static cf::Animate* unrollTo(int colour, int stage) {
-    cf::Animation* frames = cf::Animation::create({cf::format("p1_cl%d_tent_%d.png", colour, stage)}, 0.3f);
-    return cf::Animate::create(frames);
 }
 
 // ---- the tent cloth panel
