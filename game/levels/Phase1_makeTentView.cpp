@@ -261,7 +261,7 @@ void Phase1_makeTentView::paintingCheer(float delay) {
 void Phase1_makeTentView::playVoice() {
     App* app = App::current();
     if (!app) return;
-    app->audio().stopEffect(voiceSoundId);
+    if (voiceSoundId != 0) app->audio().stopEffect(voiceSoundId);
     if (voiceId > 0 && voiceId < kVoiceCount) voiceSoundId = app->audio().playEffect(kVoices[voiceId]);
     voiceId = 0;
 }

@@ -135,6 +135,14 @@ TEST_F(Tent, TheFirstFiveSecondsOnlyTheTreeAnswers) {
     EXPECT_FALSE(level->settingPanel()->panelMenu->isTouchEnabled());
     s.driver().wait(0.2);
     EXPECT_EQ(s.count("effect.play", "choose the tent color .mp3", from), 1u);
+    // Each prompt first stops the one before it.
+    double welcomeId = 0, stopped = 0;
+    for (const auto& e : s.events(from)) {
+        if (e.type == "effect.play" && e.file.rfind("hey kids", 0) == 0) welcomeId = e.id;
+        if (e.type == "effect.stop") stopped = e.id;
+    }
+    EXPECT_GT(welcomeId, 0);
+    EXPECT_EQ(stopped, welcomeId);
 }
 
 TEST_F(Tent, TheChosenColourNamesEveryTentPicture) {
