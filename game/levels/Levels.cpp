@@ -6,6 +6,7 @@
 #include "game/levels/Phase11_BowView.h"
 #include "game/levels/Phase12_rides_on_Water.h"
 #include "game/levels/Phase13_Boat_rides.h"
+#include "game/levels/Phase1_makeTentView.h"
 #include "game/levels/Phase_2.h"
 #include "game/levels/Phase_4.h"
 #include "game/levels/Phase_7.h"
@@ -15,6 +16,7 @@
 #include "game/menus/level_screen.h"
 
 void registerLevelScenes() {
+    level_screen::registerLevel(1, [] { return Phase1_makeTentView::scene(); });
     level_screen::registerLevel(2, [] { return Phase_2::scene(); });
     level_screen::registerLevel(3, [] { return Phase_4::scene(); });
     // Level selection sets p6_levelNo to 1 first; each won stage counts it up and replaces the scene.

@@ -2,6 +2,8 @@
 list(APPEND CF_GAME_SOURCES
   levels/LevelSupport.cpp
   levels/Levels.cpp
+  levels/Phase1_makeTentFlag.cpp
+  levels/Phase1_makeTentView.cpp
   levels/Phase10_ShootView.cpp
   levels/Phase11_BowView.cpp
   levels/Phase12_rides_on_Water.cpp

@@ -66,7 +66,7 @@ std::set<int> litKinds(const phase3_catchFish* scene) {
 TEST(SceneRegistry, ListsLevelsThenTheOtherScenesAndStartsThemByName) {
     LevelSession s("registry");
     const std::string list = sceneListText();
-    EXPECT_EQ(list.find("Phase_2\n"), 0u) << list;  // levels first, by number
+    EXPECT_EQ(list.find("Phase1_makeTentView\nPhase_2\n"), 0u) << list;  // levels first, by number
     EXPECT_NE(list.find("phase3_catchFish\n"), std::string::npos) << list;
     EXPECT_LT(list.find("Phase10_ShootView"), list.find("phase3_catchFish"));
     // The level table and the registry are one list.

@@ -462,15 +462,17 @@ def _bush(ctx, w, h, p):
 
 @obj("flag")
 def _flag(ctx, w, h, p):
-    # p1_flag.png: a little flag on a pole; the anchor is the bottom of the pole.
-    line(ctx, w * 0.15, h * 0.05, w * 0.15, h * 0.98, rgb("#6d4c41"), w * 0.08)
+    # p1_flag.png: a little flag on a pole; the anchor is the bottom of the pole. 'cloth' is the share of the
+    # height the cloth takes at the top of the pole.
+    c = p.num("cloth", 0.4)
+    line(ctx, w * 0.15, h * 0.05, w * 0.15, h * 0.98, rgb("#6d4c41"), min(w * 0.08, 8))
     ctx.move_to(w * 0.18, h * 0.08)
-    ctx.curve_to(w * 0.5, h * 0.0, w * 0.7, h * 0.2, w * 0.95, h * 0.12)
-    ctx.line_to(w * 0.95, h * 0.48)
-    ctx.curve_to(w * 0.7, h * 0.56, w * 0.5, h * 0.36, w * 0.18, h * 0.44)
+    ctx.curve_to(w * 0.5, h * 0.0, w * 0.7, h * (0.08 + c * 0.3), w * 0.95, h * (0.08 + c * 0.1))
+    ctx.line_to(w * 0.95, h * (0.08 + c))
+    ctx.curve_to(w * 0.7, h * (0.08 + c * 1.2), w * 0.5, h * (0.08 + c * 0.7), w * 0.18, h * (0.08 + c * 0.9))
     ctx.close_path()
     fill_stroke(ctx, p.col("color", "#ffffff"), rgb("#5d4037"), 4)
-    ellipse(ctx, w * 0.15, h * 0.05, w * 0.07, w * 0.07)
+    ellipse(ctx, w * 0.15, h * 0.05, min(w * 0.07, 7), min(w * 0.07, 7))
     fill_stroke(ctx, rgb("#ffd54f"), None, 2)
 
 
