@@ -50,13 +50,9 @@ constexpr Slot kSlots[Phase11_BowView::kSlotCount] = {
     {{680, 417}, 1.0f, 1.0f, 0.5f, 0.8f},   {{184, 329}, -0.5f, -1.0f, 0.8f, 1.0f},
     {{108, 375}, -0.5f, -1.0f, 0.6f, 1.0f}, {{334, 375}, -0.25f, -1.0f, 0.4f, 1.0f}};
 
+/// A picture at a design point, scaled to the screen (W/1024 by H/768).
 cf::Sprite* addFullScreen(cf::Node* parent, const std::string& file, cf::Vec2 pos, int z) {
-    cf::Sprite* sprite = cf::Sprite::create(file);
-    sprite->setPosition(designPoint(pos.x, pos.y));
-    sprite->setScaleX(factorX());
-    sprite->setScaleY(factorY());
-    parent->addChild(sprite, z);
-    return sprite;
+    return menu_layout::addSpriteXY(parent, file, pos, 1, 1, z);
 }
 
 cf::Sprite* addInvisible(cf::Node* parent, const std::string& file, cf::Vec2 pos, float scale, int z) {

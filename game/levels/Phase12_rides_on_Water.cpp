@@ -64,20 +64,15 @@ cf::AudioEngine* audio() {
     return App::current() ? &App::current()->audio() : nullptr;
 }
 
+/// A picture at a design point, scaled to the screen (W/1024 by H/768).
 cf::Sprite* addFullScreen(cf::Node* parent, const std::string& file, cf::Vec2 pos, int z) {
-    cf::Sprite* sprite = cf::Sprite::create(file);
-    sprite->setPosition(designPoint(pos.x, pos.y));
-    sprite->setScaleX(factorX());
-    sprite->setScaleY(factorY());
-    parent->addChild(sprite, z);
-    return sprite;
+    return menu_layout::addSpriteXY(parent, file, pos, 1, 1, z);
 }
 
+/// A picture at `pos` in its parent's units, at the uniform scale s.
 cf::Sprite* addAt(cf::Node* parent, const std::string& file, cf::Vec2 pos, int z) {
-    cf::Sprite* sprite = cf::Sprite::create(file);
+    cf::Sprite* sprite = menu_layout::addSprite(parent, file, {0, 0}, 1, z);
     sprite->setPosition(pos);
-    sprite->setScale(uniformScale());
-    parent->addChild(sprite, z);
     return sprite;
 }
 

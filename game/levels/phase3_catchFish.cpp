@@ -61,12 +61,10 @@ std::string boardFishImage(int kind) {
     return cf::format("phase3_PannelFish-%d.png", kind);
 }
 
+/// A picture at `pos` (screen units), scaled k W/1024 by k H/768.
 cf::Sprite* addScaled(cf::Node* parent, const std::string& file, cf::Vec2 pos, float k, int z) {
-    cf::Sprite* sprite = cf::Sprite::create(file);
+    cf::Sprite* sprite = menu_layout::addSpriteXY(parent, file, {0, 0}, k, k, z);
     sprite->setPosition(pos);
-    sprite->setScaleX(k * factorX());
-    sprite->setScaleY(k * factorY());
-    parent->addChild(sprite, z);
     return sprite;
 }
 
