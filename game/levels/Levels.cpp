@@ -7,6 +7,7 @@
 #include "game/levels/Phase12_rides_on_Water.h"
 #include "game/levels/Phase13_Boat_rides.h"
 #include "game/levels/Phase1_makeTentView.h"
+#include "game/levels/Phase8_nightParty.h"
 #include "game/levels/Phase_2.h"
 #include "game/levels/Phase_4.h"
 #include "game/levels/Phase_7.h"
@@ -23,6 +24,7 @@ void registerLevelScenes() {
     level_screen::registerLevel(5, [] { return phase6_hitview::scene(); });
     // Level selection sets Butterfly_touch first: the first stage opens with the prompt, at stage 1.
     level_screen::registerLevel(6, [] { return Phase_7::scene(); });
+    level_screen::registerLevel(7, [] { return Phase8_nightParty::scene(); });
     level_screen::registerLevel(8, [] { return phase_9::scene(); });
     // Level selection sets Phase10_Level_Count to 0 first; each round's scene counts it up.
     level_screen::registerLevel(9, [] { return Phase10_ShootView::scene(); });

@@ -8,6 +8,9 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase11_BowView.cpp
   levels/Phase12_rides_on_Water.cpp
   levels/Phase13_Boat_rides.cpp
+  levels/Phase8_nightParty.cpp
+  levels/Phase8_nightPartyFeast.cpp
+  levels/Phase8_nightPartyFire.cpp
   levels/Phase_2.cpp
   levels/phase3_catchFish.cpp
   levels/Phase_4.cpp
