@@ -258,7 +258,7 @@ bool NightPartyChild::openTheBag() {
     return l->stepNo == Level::kFirstStickStep;
 }
 
-bool NightPartyChild::pickUpAndRoast(int k) {
+bool NightPartyChild::pickUpAndRoast(int k, int movesToFire) {
     Level* l = level();
     if (!l) return false;
     const int32_t step = Level::kFirstStickStep + 2 * (k - 1);
@@ -275,7 +275,7 @@ bool NightPartyChild::pickUpAndRoast(int k) {
     if (l->stepNo != step + 1) return false;
     moveTo(screen(kLandingPoints[k - 1] - kStickTip), 15);
     if (l->roastMarshmallow->getOpacity() != 255) return false;
-    moveTo(screen(kFire - kStickTip), 15);
+    moveTo(screen(kFire - kStickTip), movesToFire);
     return l->roasting == 1;
 }
 
