@@ -534,4 +534,21 @@ TEST_F(NightParty, TheBackKeyLeavesWithTheFireSilenced) {
     EXPECT_NE(s.layer<level_screen>(), nullptr);
 }
 
+TEST(NightPartyWide, OnAWidePhoneTheSceneShiftsButTheRoastBarStaysAtTheEdge) {
+    LevelSession s("night-wide", 7, {1136, 640});
+    NightPartyChild child(s);
+    Level* level = s.open<Level>();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(s.state().I5_Width, 44);
+    EXPECT_FLOAT_EQ(level->getPositionX(), 44);
+    // Played where the shifted scene shows things.
+    ASSERT_TRUE(child.buildTheFire()) << "step " << level->stepNo;
+    ASSERT_TRUE(child.openTheBag());
+    ASSERT_TRUE(child.pickUpAndRoast(1));
+    EXPECT_EQ(level->roastBarFrame->getOpacity(), 255);
+    EXPECT_NEAR(levels_test::worldCentre(level->roastBarFrame).x, 49, 0.5);
+    EXPECT_NEAR(levels_test::worldCentre(level->roastTimers[1]).x, 50, 0.5);
+    child.up();
+}
+
 }  // namespace
