@@ -59,14 +59,14 @@ cf::Vec2 at(cf::Vec2 p) {
     return designPoint(p.x, p.y);
 }
 
-struct KidSpec {
+struct KidSetup {
     const char* json;
     const char* atlas;
     cf::Vec2 at;
     float timeScale;
 };
 // In the order of Phase8_nightParty::Kid: boy1, boy2, girl1, girl2.
-constexpr KidSpec kKidSpecs[4] = {
+constexpr KidSetup kKidSetups[4] = {
     {"Char_1.json", "Char_1.atlas", {776, 320}, 0.5f},
     {"boy_2.json", "boy_2.atlas", {425, 420}, 1.0f},
     {"Girl_2.json", "Girl_2.atlas", {635, 420}, 1.0f},
@@ -278,12 +278,12 @@ void Phase8_nightParty::buildRoastBar() {
 
 void Phase8_nightParty::buildKids() {
     for (int k = 0; k < 4; ++k) {
-        const KidSpec& spec = kKidSpecs[k];
-        cf::SkeletonNode* kid = cf::SkeletonNode::createWithFile(spec.json, spec.atlas, 1.0f);
-        kid->setPosition(at(spec.at));
+        const KidSetup& setup = kKidSetups[k];
+        cf::SkeletonNode* kid = cf::SkeletonNode::createWithFile(setup.json, setup.atlas, 1.0f);
+        kid->setPosition(at(setup.at));
         kid->setScaleX(kKidScale * factorX());
         kid->setScaleY(kKidScale * factorY());
-        kid->setTimeScale(spec.timeScale);
+        kid->setTimeScale(setup.timeScale);
         kid->setOpacity(0);
         kid->setAnimation(kTrack, "Ideal", true);
         kid->setSlotsToSetupPose();
