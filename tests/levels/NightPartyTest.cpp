@@ -234,10 +234,15 @@ TEST_F(NightParty, ABranchDropsDuringTheDragAndOneLetGoShortFliesHome) {
     // Still the current one: taken again and brought to the pile, it drops while the finger is still down.
     child.down(child.shown(level->branches[0]));
     EXPECT_EQ(level->stepNo, 1);
-    EXPECT_TRUE(level->settingPanel()->settingItem->isVisible());
+    const cf::MenuItemImage* gear = level->settingPanel()->settingItem;
+    EXPECT_TRUE(gear->isVisible());
+    // The settings panel hides while the branch is dragged and comes back with the drop.
+    child.moveTo(child.screen({400, 400}), 3);
+    EXPECT_FALSE(gear->isVisible());
     child.moveTo(child.screen(level->dropMarker->getPosition() - cf::Vec2(0, 50)), 20);
     EXPECT_EQ(level->stepNo, 2);
     EXPECT_EQ(level->itemIndex, 2);
+    EXPECT_TRUE(gear->isVisible());
     child.up();
     EXPECT_EQ(level->stepNo, 2);
     s.driver().wait(0.5);
