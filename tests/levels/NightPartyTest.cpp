@@ -483,6 +483,10 @@ TEST_F(NightParty, BurntMarshmallowsFallOffAtOnceOnlyWhenBurntEnough) {
     ASSERT_TRUE(child.pickUpAndRoast(3));
     ASSERT_TRUE(child.holdUntilLabel("Burned", 4.5));
     ASSERT_TRUE(child.waitUntil([this] { return level->roastPercent(3) > 10; }, 1));
+    // The tick that found t3 at 10 cleared `roasting`; the stick moved over the fire sets it again.
+    EXPECT_EQ(level->roasting, 0);
+    child.moveTo(child.screen(cf::Vec2(545, 480) - cf::Vec2(-117, 93)));
+    EXPECT_EQ(level->roasting, 1);
     child.moveTo(child.screen(kAway), 3);
     EXPECT_EQ(level->stepNo, Level::kFirstStickStep + 6);
     child.up();
