@@ -2,10 +2,13 @@
 
 #include <chrono>
 
+#include "game/app/StoredKeys.h"
+
 namespace cf {
 
 GameSession::GameSession(const Options& options, const std::string& assetsDir, App::Services services)
-    : frame_(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)) {
+    : frame_(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)),
+      language_(options.language) {
     director_.setFrameSize(frame_);
     director_.getFileUtils().setSearchPaths({assetsDir});
     director_.getFileUtils().setWritablePath(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
@@ -26,6 +29,13 @@ GameSession::~GameSession() {
 }
 
 void GameSession::launch() {
+    if (language_ >= 0) {
+        cf::KeyValueStore& store = app_->store();
+        store.setBool(stored_key::kIsLocalAppLanguage, true);
+        store.flush();
+        store.setInteger(stored_key::kMyLanguageCode, language_);
+        store.flush();
+    }
     HostEntry::onLibraryLoad(nullptr);
     entry_->onSurfaceCreated(static_cast<int>(frame_.width), static_cast<int>(frame_.height));
 }

@@ -21,7 +21,8 @@ class GameSession {
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    /// The surface exists: classifies the frame and launches (first scene, title music).
+    /// The surface exists: classifies the frame and launches (first scene, title music). A language given in
+    /// the options is stored first, as the language popup stores a choice, so the launch restores it.
     void launch();
 
     Director& director() { return director_; }
@@ -33,6 +34,7 @@ class GameSession {
     std::unique_ptr<App> app_;
     std::unique_ptr<HostEntry> entry_;
     Size frame_;
+    int language_ = -1;
 };
 
 }  // namespace cf

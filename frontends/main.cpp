@@ -8,6 +8,7 @@
 #include "frontends/headless/RunHeadless.h"
 #include "game/levels/Levels.h"
 #include "game/menus/MenuScenes.h"
+#include "runtime/base/Log.h"
 #ifdef CAMPFIRE_HAVE_DESKTOP
 #include "frontends/desktop/RunDesktop.h"
 #endif
@@ -17,11 +18,15 @@ int main(int argc, char** argv) {
     cf::Options options;
     std::string error;
     if (!cf::parseOptions(args, options, error)) {
-        std::fprintf(stderr, "campfire: %s\n%s", error.c_str(), cf::usageText());
+        std::fprintf(stderr, "campfire: %s\n(campfire --help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.help) {
         std::fputs(cf::usageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(cf::versionText(), stdout);
         return 0;
     }
     // The game's screens: the title screen is the first scene, level selection starts the levels that exist.
@@ -36,7 +41,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "campfire: %s", error.c_str());
         return 2;
     }
-    std::string assets = options.assetsDir.empty() ? cf::defaultAssetsDir(argv[0]) : options.assetsDir;
+    // Without its pack the game would only show a black screen: say where it was looked for and stop.
+    std::string assets = options.assetsDir;
+    if (assets.empty()) {
+        assets = cf::defaultAssetsDir(cf::programPath(argv[0]));
+        if (assets.empty()) {
+            std::string looked;
+            for (const std::string& dir : cf::assetsCandidates(cf::programPath(argv[0])))
+                looked += (looked.empty() ? "" : ", ") + dir;
+            std::fprintf(stderr, "campfire: no asset pack found (looked in %s); give one with --assets DIR\n",
+                         looked.c_str());
+            return 1;
+        }
+    } else if (!cf::isAssetPack(assets)) {
+        std::fprintf(stderr, "campfire: %s is not an asset pack (it has no fonttable.txt)\n", assets.c_str());
+        return 1;
+    }
+    // Window: warnings and errors unless asked for more; headless: every line goes to the event log.
+    cf::Log::setThreshold(
+        options.logLevel.value_or(options.headless ? cf::LogLevel::Debug : cf::LogLevel::Warning));
     if (options.headless) return cf::runHeadless(options, assets);
 #ifdef CAMPFIRE_HAVE_DESKTOP
     return cf::runDesktop(options, assets);

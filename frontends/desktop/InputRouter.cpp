@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontends/desktop/InputRecorder.h"
+#include "frontends/desktop/Letterbox.h"
 #include "frontends/headless/Script.h"
 #include "game/app/HostEntry.h"
 #include "runtime/base/Log.h"
@@ -43,10 +44,12 @@ std::string InputRouter::commandFor(const InputAction& action) const {
     using K = InputAction::Kind;
     switch (action.kind) {
         case K::Touch: {
+            // Through the letterbox the presenter draws with: window units -> the picture -> the frame.
             Size frame = director_.getFrameSize();
-            float sx = windowSize_.width > 0 ? frame.width / windowSize_.width : 1;
-            float sy = windowSize_.height > 0 ? frame.height / windowSize_.height : 1;
-            Vec2 design = director_.convertToGL({action.at.x * sx, action.at.y * sy});
+            Viewport view = letterbox(frame, windowSize_);
+            float sx = view.width > 0 ? frame.width / view.width : 1;
+            float sy = view.height > 0 ? frame.height / view.height : 1;
+            Vec2 design = director_.convertToGL({(action.at.x - view.x) * sx, (action.at.y - view.y) * sy});
             // Nine significant digits give every float back exactly when the script is read.
             return format("%s %d %.9g %.9g", phaseVerb(action.phase), action.id,
                           static_cast<double>(design.x), static_cast<double>(design.y));

@@ -23,8 +23,9 @@ class InputRouter {
     /// None is owned; all must outlive the router. `recorder` may be nullptr.
     InputRouter(Director& director, HostEntry& entry, InputRecorder* recorder);
 
-    /// The window's size in the units of touch positions; touches are scaled from it onto the director's
-    /// frame (the frame keeps its launch size when the window is resized).
+    /// The window's size in the units of touch positions; touches are mapped from it onto the director's
+    /// frame through the letterbox the presenter shows the picture in (the frame keeps its launch size when
+    /// the window is resized).
     void setWindowSize(Size size) { windowSize_ = size; }
 
     /// Touch, Back, Background and Foreground reach the game; the window commands are the caller's.

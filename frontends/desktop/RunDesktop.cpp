@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -18,6 +20,9 @@
 #include "frontends/desktop/SdlInputTranslator.h"
 #include "runtime/audio/sdl/SdlMixerAudioEngine.h"
 #include "runtime/base/Log.h"
+#ifdef CAMPFIRE_HAVE_CPU_RENDERER
+#include "runtime/render/Image.h"
+#endif
 #include "runtime/store/sqlite/SqliteKeyValueStore.h"
 
 namespace cf {
@@ -39,10 +44,35 @@ uint64_t freshSeed() {
     return ((static_cast<uint64_t>(device()) << 32) ^ device() ^ t) & 0x7fffffffffffffffULL;
 }
 
+/// The store address: the command line's, else this build's setting; only http(s) addresses are opened.
+std::string storeUrl(const Options& options) {
+#ifdef CAMPFIRE_STORE_URL
+    std::string url = options.storeUrl.value_or(CAMPFIRE_STORE_URL);
+#else
+    std::string url = options.storeUrl.value_or("");
+#endif
+    if (!url.empty() && url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        Log::error("desktop: the store address \"" + url + "\" is not an http(s) address; none is used");
+        return "";
+    }
+    return url;
+}
+
+/// SDL falls back to a driver that shows nothing when there is no display; only a driver chosen on purpose
+/// (SDL_VIDEODRIVER, as the tests set it) may be one of those.
+bool invisibleDriverByAccident() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 struct SdlWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
+    bool noDisplay = false;
+    static constexpr int kMinWidth = 480, kMinHeight = 360;
     ~SdlWindow() {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -53,9 +83,14 @@ struct SdlWindow {
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        if (invisibleDriverByAccident()) {
+            noDisplay = true;
+            return false;
+        }
         window = SDL_CreateWindow("Campfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) return false;
+        SDL_SetWindowMinimumSize(window, std::min(kMinWidth, width), std::min(kMinHeight, height));
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -77,6 +112,27 @@ struct SdlWindow {
     }
 };
 
+/// The pack's icon on the window (title bar, task switcher); without it the window keeps the default.
+void setWindowIcon(SDL_Window* window, const std::string& assetsDir) {
+#ifdef CAMPFIRE_HAVE_CPU_RENDERER
+    std::string bytes, error;
+    Image icon;
+    std::string path = (std::filesystem::path(assetsDir) / "campfire_icon_128.png").string();
+    if (!readFileBytes(path, bytes) || !Image::decode(bytes, icon, error)) {
+        Log::warning("window: no icon (" + path + (error.empty() ? "" : ": " + error) + ")");
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+#else
+    (void)window;
+    (void)assetsDir;
+#endif
+}
+
 }  // namespace
 
 int runDesktop(const Options& options, const std::string& assetsDir) {
@@ -97,9 +153,15 @@ int runDesktop(const Options& options, const std::string& assetsDir) {
 
     SdlWindow sdl;
     if (!sdl.open(opts.frameWidth, opts.frameHeight)) {
-        std::fprintf(stderr, "campfire: cannot open a window: %s\n", SDL_GetError());
+        if (sdl.noDisplay)
+            std::fprintf(stderr,
+                         "campfire: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
+                         "use --headless, or choose a video driver with SDL_VIDEODRIVER\n");
+        else
+            std::fprintf(stderr, "campfire: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    setWindowIcon(sdl.window, assetsDir);
     // The game starts on the window's size in pixels (a high-density screen has more than the window's
     // units; a window manager may also have given another size than asked for).
     int pw = 0, ph = 0;
@@ -126,6 +188,7 @@ int runDesktop(const Options& options, const std::string& assetsDir) {
     Director& director = session.director();
     if (device) device->setFileUtils(&director.getFileUtils());
     shellHost->setFileUtils(&director.getFileUtils());
+    shellHost->setStoreUrl(storeUrl(opts));
 
     if (recording) {
         std::string frame = std::to_string(opts.frameWidth) + "x" + std::to_string(opts.frameHeight);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontends/desktop/Letterbox.h"
 #include "runtime/base/Log.h"
 #include "runtime/scene/Director.h"
 #ifdef CAMPFIRE_HAVE_CPU_RENDERER
@@ -35,9 +36,40 @@ bool ScreenPresenter::ensureTexture(int width, int height) {
     return true;
 }
 
+namespace {
+/// The mean colour of the picture's outermost rows and columns: the scene's own background where it meets the
+/// bars, so the bars read as more of the scene rather than as a frame around it.
+SDL_Color borderColour(const std::vector<uint8_t>& rgba, int w, int h) {
+    uint64_t sum[3] = {0, 0, 0}, n = 0;
+    auto add = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        for (int c = 0; c < 3; ++c) sum[c] += p[c];
+        ++n;
+    };
+    for (int x = 0; x < w; x += 4) {
+        add(x, 0);
+        add(x, h - 1);
+    }
+    for (int y = 0; y < h; y += 4) {
+        add(0, y);
+        add(w - 1, y);
+    }
+    if (n == 0) return {0, 0, 0, 255};
+    return {static_cast<Uint8>(sum[0] / n), static_cast<Uint8>(sum[1] / n), static_cast<Uint8>(sum[2] / n),
+            255};
+}
+}  // namespace
+
 bool ScreenPresenter::present(Director& director) {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return false;
+    // The picture keeps the frame's aspect: letterboxed in the middle of the window.
+    Viewport view =
+        letterbox(director.getFrameSize(), Size(static_cast<float>(outW), static_cast<float>(outH)));
+    SDL_Rect dst{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
+                 std::max(1, static_cast<int>(std::lround(view.width))),
+                 std::max(1, static_cast<int>(std::lround(view.height)))};
+    int w = dst.w, h = dst.h;
     if (static_cast<int64_t>(w) * h > kMaxPixels) {
         double shrink = std::sqrt(static_cast<double>(kMaxPixels) / (static_cast<double>(w) * h));
         w = std::max(1, static_cast<int>(w * shrink));
@@ -53,8 +85,11 @@ bool ScreenPresenter::present(Director& director) {
     (void)director;  // no renderer in this build: a black frame
 #endif
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4);
+    SDL_Color bars = borderColour(pixels_, w, h);
+    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    viewport_ = dst;
     uint64_t before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer_);
     presentSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /

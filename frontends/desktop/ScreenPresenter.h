@@ -1,6 +1,6 @@
-// Shows the game in the window: the CPU renderer draws the director's picture into a frame buffer at the
-// window's pixel size, and SDL copies it over the whole window (the exact-fit mapping: the design space is
-// stretched over the window in x and y independently).
+// Shows the game in the window: the CPU renderer draws the director's picture into a frame buffer of the
+// picture's pixel size, and SDL copies it into the window letterboxed (Letterbox.h): the frame's aspect is
+// kept, and the bars outside take the colour of the picture's own edge.
 #pragma once
 
 #include <SDL.h>
@@ -31,6 +31,8 @@ class ScreenPresenter {
     double lastPresentSeconds() const { return presentSeconds_; }
     int bufferWidth() const { return width_; }
     int bufferHeight() const { return height_; }
+    /// Where the last present put the picture, in renderer pixels.
+    SDL_Rect viewport() const { return viewport_; }
 
   private:
     bool ensureTexture(int width, int height);
@@ -41,6 +43,7 @@ class ScreenPresenter {
     int width_ = 0, height_ = 0;
     bool reported_ = false;
     double presentSeconds_ = 0;
+    SDL_Rect viewport_{0, 0, 0, 0};
 };
 
 }  // namespace cf

@@ -16,7 +16,7 @@ namespace cf {
 
 namespace {
 Json logFields(LogLevel level, const std::string& line) {
-    return Json({{"level", level == LogLevel::Error ? "error" : "debug"}, {"text", line}});
+    return Json({{"level", logLevelName(level)}, {"text", line}});
 }
 }  // namespace
 
@@ -26,7 +26,7 @@ void HeadlessSession::writeLog(LogLevel level, const std::string& line) {
     } else {
         early_.emplace_back(level, line);
     }
-    if (level == LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.c_str());
+    if (level >= LogLevel::Warning) std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
 }
 
 HeadlessSession::HeadlessSession(const Options& options, const std::string& assetsDir) {

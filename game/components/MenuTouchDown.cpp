@@ -21,9 +21,11 @@ MenuTouchDown* MenuTouchDown::createWithArray(const std::vector<cf::MenuItem*>& 
 }
 
 MenuTouchDown* MenuTouchDown::createWithItems(cf::MenuItem* first, const std::vector<cf::MenuItem*>& more) {
+    // Built item by item: GCC 12 at -O3 misreads a range insert into an empty vector as out of bounds.
     std::vector<cf::MenuItem*> items;
+    items.reserve(more.size() + 1);
     if (first) items.push_back(first);
-    items.insert(items.end(), more.begin(), more.end());
+    for (cf::MenuItem* item : more) items.push_back(item);
     return createWithArray(items);
 }
 

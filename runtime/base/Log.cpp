@@ -8,13 +8,41 @@ namespace cf {
 
 namespace {
 void stderrSink(LogLevel level, const std::string& text) {
-    std::fprintf(stderr, "[%s] %s\n", level == LogLevel::Error ? "error" : "debug", text.c_str());
+    std::fprintf(stderr, "[%s] %s\n", logLevelName(level), text.c_str());
+}
+LogLevel& currentThreshold() {
+    static LogLevel threshold = LogLevel::Debug;
+    return threshold;
 }
 LogSink& currentSink() {
     static LogSink sink = stderrSink;
     return sink;
 }
 }  // namespace
+
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "error";
+}
+
+LogLevel Log::setThreshold(LogLevel level) {
+    LogLevel old = currentThreshold();
+    currentThreshold() = level;
+    return old;
+}
+
+LogLevel Log::threshold() {
+    return currentThreshold();
+}
 
 LogSink Log::setSink(LogSink sink) {
     LogSink old = currentSink();
@@ -23,6 +51,7 @@ LogSink Log::setSink(LogSink sink) {
 }
 
 void Log::write(LogLevel level, const std::string& text) {
+    if (level < currentThreshold()) return;
     currentSink()(level, text);
 }
 

@@ -1,4 +1,5 @@
-// The runtime log: two levels, one replaceable sink. Debug lines carry no behaviour.
+// The runtime log: four levels, one replaceable sink and a threshold below which lines are dropped before
+// they reach the sink. Debug lines carry no behaviour.
 #pragma once
 
 #include <functional>
@@ -6,7 +7,10 @@
 
 namespace cf {
 
-enum class LogLevel { Debug, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
+
+/// "debug", "info", "warning", "error".
+const char* logLevelName(LogLevel level);
 
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 
@@ -15,7 +19,12 @@ class Log {
     /// Replaces the sink (nullptr restores the default, stderr). Returns the previous sink.
     static LogSink setSink(LogSink sink);
     static void write(LogLevel level, const std::string& text);
+    /// Lines below `level` are dropped (default: Debug, every line). Returns the previous threshold.
+    static LogLevel setThreshold(LogLevel level);
+    static LogLevel threshold();
     static void debug(const std::string& text) { write(LogLevel::Debug, text); }
+    static void info(const std::string& text) { write(LogLevel::Info, text); }
+    static void warning(const std::string& text) { write(LogLevel::Warning, text); }
     static void error(const std::string& text) { write(LogLevel::Error, text); }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -103,7 +104,7 @@ TEST_F(HostFixture, ShareWithoutAPictureOrWithABadNameSavesNothingButStillCloses
     EXPECT_FALSE(fs::exists(pictures) && !fs::is_empty(pictures));
 }
 
-TEST_F(HostFixture, OtherCallsAreLoggedAndTheStorePageIsTheHostsOwnAddress) {
+TEST_F(HostFixture, OtherCallsAreOnlyLogged) {
     cftest::LogCapture log;
     const HostMethod advert{host_class::kGameActivity, host_method::kShowInterstitialAd,
                             host_method::kVoidSignature};
@@ -111,23 +112,113 @@ TEST_F(HostFixture, OtherCallsAreLoggedAndTheStorePageIsTheHostsOwnAddress) {
     host.callStaticMethod(advert, {});
     EXPECT_EQ(log.count("showInterstitialAd"), 1u);
     EXPECT_TRUE(observed.empty());
-
-    host.openUrl("https://elsewhere.example.com/; rm -rf ~");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], DesktopShellHost::kStorePageUrl);
+    EXPECT_TRUE(opened.empty());
 }
 
-TEST(PicturesFolder, FollowsXdgThenHome) {
-    const char* oldXdg = std::getenv("XDG_PICTURES_DIR");
-    std::string savedXdg = oldXdg ? oldXdg : "";
-    setenv("XDG_PICTURES_DIR", "/tmp/pics", 1);
-    EXPECT_EQ(picturesFolder(), "/tmp/pics/Campfire");
-    unsetenv("XDG_PICTURES_DIR");
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-        EXPECT_EQ(picturesFolder(), std::string(home) + "/Pictures/Campfire");
+TEST_F(HostFixture, TheStorePageOpensOnlyPastTheParentGateAndOnlyTheSetAddress) {
+    std::vector<std::string> notices;
+    int asked = 0;
+    bool answer = false;
+    host.setGate([&] {
+        ++asked;
+        return answer;
+    });
+    host.setNotice([&](const std::string& text) { notices.push_back(text); });
+
+    // No address set: the notice says so, no parent is asked and nothing opens.
+    host.openUrl("https://elsewhere.example.com/");
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], DesktopShellHost::kNoStorePageText);
+    EXPECT_TRUE(opened.empty());
+
+    // A wrong answer (or a closed gate) opens nothing; the right one opens the set address, never the game's.
+    host.setStoreUrl("https://store.example.net/campfire");
+    host.openUrl("https://elsewhere.example.com/; rm -rf ~");
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(opened.empty());
+    answer = true;
+    host.openUrl("https://elsewhere.example.com/; rm -rf ~");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://store.example.net/campfire"});
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST(ParentGate, AsksASmallSumWithThreeDifferentAnswersOneRight) {
+    bool rightAt[3] = {false, false, false};
+    for (uint32_t seed = 0; seed < 300; ++seed) {
+        ParentGateQuestion q = makeParentGateQuestion(seed);
+        ASSERT_GE(q.a, 2);
+        ASSERT_LE(q.a, 9);
+        ASSERT_GE(q.b, 2);
+        ASSERT_LE(q.b, 9);
+        ASSERT_GE(q.correct, 0);
+        ASSERT_LT(q.correct, 3);
+        EXPECT_EQ(q.answers[q.correct], q.a + q.b);
+        EXPECT_NE(q.answers[0], q.answers[1]);
+        EXPECT_NE(q.answers[0], q.answers[2]);
+        EXPECT_NE(q.answers[1], q.answers[2]);
+        for (int answer : q.answers) EXPECT_GT(answer, 0);
+        rightAt[q.correct] = true;
     }
-    if (oldXdg) setenv("XDG_PICTURES_DIR", savedXdg.c_str(), 1);
+    // The right answer is not always on the same button.
+    EXPECT_TRUE(rightAt[0] && rightAt[1] && rightAt[2]);
+}
+
+TEST(ParentGate, AMessageBoxThatCannotBeShownIsANo) {
+    // The tests run on SDL's dummy video driver, which shows no message box.
+    EXPECT_FALSE(askParentInMessageBox(makeParentGateQuestion(1)));
+}
+
+// Sets environment variables for one test and puts the old values back.
+struct ScopedEnv {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void set(const std::string& name, const char* value) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+    ~ScopedEnv() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+};
+
+TEST(PicturesFolder, FollowsTheUserDirsFileThenTheEnvironmentThenHome) {
+    std::string dir = freshDir("userdirs");
+    std::string home = dir + "/home";
+    fs::create_directories(dir + "/config");
+    ScopedEnv env;
+    env.set("HOME", home.c_str());
+    env.set("XDG_CONFIG_HOME", (dir + "/config").c_str());
+    env.set("XDG_PICTURES_DIR", nullptr);
+
+    // No file, no variable: ~/Pictures.
+    EXPECT_EQ(picturesFolder(), home + "/Pictures/Campfire");
+    env.set("XDG_PICTURES_DIR", "/tmp/pics");
+    EXPECT_EQ(picturesFolder(), "/tmp/pics/Campfire");
+
+    // A localized desktop's file: $HOME expanded, comments skipped, the file before the environment.
+    writeFile(dir + "/config/user-dirs.dirs",
+              "# written by xdg-user-dirs-update\n"
+              "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+              "#XDG_PICTURES_DIR=\"$HOME/Old\"\n"
+              "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(xdgPicturesDir(), home + "/Bilder");
+    EXPECT_EQ(picturesFolder(), home + "/Bilder/Campfire");
+    writeFile(dir + "/config/user-dirs.dirs", "XDG_PICTURES_DIR=\"/srv/photos\"\n");
+    EXPECT_EQ(xdgPicturesDir(), "/srv/photos");
+
+    // A value that is not a path is not used.
+    writeFile(dir + "/config/user-dirs.dirs", "XDG_PICTURES_DIR=\"relative/dir\"\n");
+    EXPECT_EQ(xdgPicturesDir(), "/tmp/pics");
 }
 
 TEST(OpenInBrowser, PassesTheAddressAsOneArgumentWithoutAShell) {

@@ -180,9 +180,11 @@ TEST(RecordReplay, AReplaySeesBitIdenticalTouches) {
     recordAndReplay(true);
 }
 
-TEST(InputRouter, TouchesAreScaledFromTheWindowOntoTheFrameAndDesign) {
+TEST(InputRouter, TouchesAreMappedThroughTheLetterboxOntoTheFrameAndDesign) {
     std::string dir = freshDir("router");
     Options o = sessionOptions(dir);
+    o.frameWidth = 1024;  // a 4:3 frame: the picture's place in each window is easy to see
+    o.frameHeight = 768;
     HeadlessSession s(o, CAMPFIRE_TEST_PACK_DIR);
     s.launch();  // the design resolution (1024 x 768) is set at launch
     InputRouter router(s.director(), s.session().entry(), nullptr);
@@ -198,7 +200,12 @@ TEST(InputRouter, TouchesAreScaledFromTheWindowOntoTheFrameAndDesign) {
         {{800, 600}, TouchPhase::Moved, 3, {400, 300}, "move 3 512 384"},
         {{800, 600}, TouchPhase::Ended, 1, {800, 600}, "up 1 1024 0"},
         {{1600, 1200}, TouchPhase::Cancelled, 2, {800, 600}, "cancel 2 512 384"},
-        {{400, 600}, TouchPhase::Began, 0, {100, 150}, "down 0 256 576"},
+        // A tall window: the picture is 400 x 300 with bars of 150 above and below.
+        {{400, 600}, TouchPhase::Began, 0, {100, 150}, "down 0 256 768"},
+        {{400, 600}, TouchPhase::Moved, 0, {400, 450}, "move 0 1024 0"},
+        // A wide one: 800 x 600 with bars of 400 left and right; a touch on a bar lies outside the design.
+        {{1600, 600}, TouchPhase::Began, 1, {600, 300}, "down 1 256 384"},
+        {{1600, 600}, TouchPhase::Moved, 1, {200, 300}, "move 1 -256 384"},
     };
     for (const Case& c : cases) {
         router.setWindowSize(c.window);

@@ -41,7 +41,7 @@ struct PresenterFixture : ::testing::Test {
         session->driver().step();
     }
 
-    SDL_Surface* presentInto(int width, int height) {
+    SDL_Surface* presentInto(int width, int height, int bufferWidth = -1, int bufferHeight = -1) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         EXPECT_TRUE(surface);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -49,8 +49,8 @@ struct PresenterFixture : ::testing::Test {
         {
             ScreenPresenter presenter(renderer);
             EXPECT_TRUE(presenter.present(session->director()));
-            EXPECT_EQ(presenter.bufferWidth(), width);
-            EXPECT_EQ(presenter.bufferHeight(), height);
+            EXPECT_EQ(presenter.bufferWidth(), bufferWidth < 0 ? width : bufferWidth);
+            EXPECT_EQ(presenter.bufferHeight(), bufferHeight < 0 ? height : bufferHeight);
         }
         SDL_DestroyRenderer(renderer);
         return surface;
@@ -77,15 +77,29 @@ TEST_F(PresenterFixture, ShowsTheScreenshotPictureUpright) {
     SDL_FreeSurface(s);
 }
 
-TEST_F(PresenterFixture, StretchesTheDesignSpaceOverAnyWindowShape) {
-    // A tall narrow window: the exact fit stretches x and y independently, the quarters stay quarters.
-    SDL_Surface* s = presentInto(300, 900);
-    EXPECT_EQ(pixelAt(s, 10, 890), (Rgb{255, 0, 0}));
-    EXPECT_EQ(pixelAt(s, 140, 460), (Rgb{255, 0, 0}));
-    EXPECT_EQ(pixelAt(s, 160, 440), (Rgb{0, 0, 255}));
-    EXPECT_EQ(pixelAt(s, 290, 10), (Rgb{0, 0, 255}));
-    EXPECT_EQ(pixelAt(s, 160, 460), (Rgb{0, 0, 0}));
-    SDL_FreeSurface(s);
+TEST_F(PresenterFixture, LetterboxesOtherWindowShapesWithTheEdgeColour) {
+    struct Case {
+        int w, h;          // window
+        SDL_Rect picture;  // where the 4:3 picture must land
+    } cases[] = {
+        {300, 900, {0, 338, 300, 225}},   // tall: bars above and below
+        {1200, 300, {400, 0, 400, 300}},  // wide: bars left and right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        SDL_Surface* s = presentInto(c.w, c.h, c.picture.w, c.picture.h);
+        const SDL_Rect& p = c.picture;
+        EXPECT_EQ(pixelAt(s, p.x + 5, p.y + p.h - 5), (Rgb{255, 0, 0}));  // bottom-left quarter
+        EXPECT_EQ(pixelAt(s, p.x + p.w - 5, p.y + 5), (Rgb{0, 0, 255}));  // top-right quarter
+        EXPECT_EQ(pixelAt(s, p.x + p.w - 5, p.y + p.h - 5), (Rgb{0, 0, 0}));
+        // The bars: the mean of the picture's edge, a quarter red and a quarter blue.
+        Rgb bar = c.w < c.h ? pixelAt(s, c.w / 2, 10) : pixelAt(s, 10, c.h / 2);
+        EXPECT_NEAR(bar.r, 64, 4);
+        EXPECT_EQ(bar.g, 0);
+        EXPECT_NEAR(bar.b, 64, 4);
+        EXPECT_EQ(bar, c.w < c.h ? pixelAt(s, c.w / 2, c.h - 10) : pixelAt(s, c.w - 10, c.h / 2));
+        SDL_FreeSurface(s);
+    }
 }
 
 }  // namespace

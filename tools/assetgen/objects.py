@@ -280,6 +280,36 @@ def _campfire(ctx, w, h, p):
         ctx.fill()
 
 
+@obj("app_icon")
+def _app_icon(ctx, w, h, p):
+    """The program's icon (desktop menus, the window): the title's fire under a night sky, on a rounded tile."""
+    rrect(ctx, w * 0.04, h * 0.04, w * 0.92, h * 0.92, w * 0.2)
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgb(0, 0.08, 0.12, 0.32)
+    g.add_color_stop_rgb(1, 0.18, 0.26, 0.52)
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    ctx.clip()
+    rnd = seeded("icon-stars")
+    for _ in range(9):
+        ellipse(ctx, rnd.uniform(0.12, 0.88) * w, rnd.uniform(0.1, 0.4) * h, w * 0.012, w * 0.012)
+        set_col(ctx, (1, 1, 0.85, 0.9))
+        ctx.fill()
+    ellipse(ctx, w / 2, h * 0.98, w * 0.7, h * 0.2)
+    set_col(ctx, rgb("#2e5d32"))
+    ctx.fill()
+    ctx.save()
+    ctx.translate(w * 0.14, h * 0.12)
+    ctx.scale(0.72, 0.72)
+    _campfire(ctx, w, h, p)
+    ctx.restore()
+    ctx.reset_clip()
+    rrect(ctx, w * 0.04, h * 0.04, w * 0.92, h * 0.92, w * 0.2)
+    set_col(ctx, (0.05, 0.07, 0.2, 1))
+    ctx.set_line_width(max(1.0, w * 0.02))
+    ctx.stroke()
+
+
 @obj("bug")
 def _bug(ctx, w, h, p):
     # A ladybird seen from above (it flies head first towards +x); frame 2 lifts the wings.
