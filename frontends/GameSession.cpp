@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "game/app/StoredKeys.h"
+#include "runtime/base/Log.h"
 
 namespace cf {
 
@@ -11,6 +12,7 @@ GameSession::GameSession(const Options& options, const std::string& assetsDir, A
       language_(options.language) {
     director_.setFrameSize(frame_);
     director_.getFileUtils().setSearchPaths({assetsDir});
+    Log::debug("assets: the pack in " + assetsDir);
     director_.getFileUtils().setWritablePath(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
     uint64_t seed = options.seedGiven
                         ? options.seed

@@ -239,9 +239,6 @@ std::vector<std::string> assetsCandidates(const std::string& program) {
 #ifdef CAMPFIRE_INSTALLED_PACK
     out.push_back((dir / CAMPFIRE_INSTALLED_PACK).lexically_normal().string());
 #endif
-#ifdef CAMPFIRE_PACK_DIR
-    out.push_back(CAMPFIRE_PACK_DIR);
-#endif
     return out;
 }
 

@@ -19,7 +19,7 @@ struct Options {
     uint64_t seed = 0;
     bool seedGiven = false;
     std::string dataDir;    // "" = the default under the user's data directory
-    std::string assetsDir;  // "" = the pack found next to the program, installed with it, or the build's
+    std::string assetsDir;  // "" = the pack found next to the program or installed with it
     bool mute = false;
     bool help = false;
     bool version = false;
@@ -54,8 +54,8 @@ int languageIndex(const std::string& text);
 
 /// The user's data directory for Campfire ($XDG_DATA_HOME/campfire or ~/.local/share/campfire).
 std::string defaultDataDir();
-/// The places the pack is looked for when none is given, in order: "pack" beside the program, the
-/// installed pack (bin/../share/campfire), the pack of the build tree the program was built in.
+/// The places the pack is looked for when none is given, in order: "pack" beside the program (in a build
+/// tree, a link to the build's pack), the installed pack (bin/../share/campfire).
 std::vector<std::string> assetsCandidates(const std::string& programPath);
 /// True when `dir` holds an asset pack (its font table, which every pack has).
 bool isAssetPack(const std::string& dir);

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else if (!cf::isAssetPack(assets)) {
-        std::fprintf(stderr, "campfire: %s is not an asset pack (it has no fonttable.txt)\n", assets.c_str());
+        std::fprintf(stderr, "campfire: no asset pack in %s (it holds no fonttable.txt)\n", assets.c_str());
         return 1;
     }
     // Window: warnings and errors unless asked for more; headless: every line goes to the event log.
