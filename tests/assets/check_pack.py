@@ -236,6 +236,17 @@ def decode_mp3(path):
     return a[::ch]
 
 
+def seam_gap_seconds(s, rate, window_s=0.005, quiet=0.03):
+    """How long a looping sound stays quiet (below `quiet` of its peak, in windows of `window_s`) where its
+    end runs into its start."""
+    peak = max(abs(x) for x in s) or 1
+    win = max(1, int(window_s * rate))
+    loud = [max(abs(x) for x in s[k:k + win]) >= quiet * peak for k in range(0, len(s) - win + 1, win)]
+    lead = next((i for i, v in enumerate(loud) if v), len(loud))
+    tail = next((i for i, v in enumerate(reversed(loud)) if v), len(loud))
+    return (lead + tail) * win / rate
+
+
 # ---------------------------------------------------------------- checks per kind
 
 REQUIRED_FONTS = ["GROBOLD", "Impact", "Arial Rounded MT Bold", "Helsinki", "Arial"]
@@ -296,9 +307,18 @@ class Checker:
         secs = self.check_mp3(e, p, 12)
         if secs < 0.3 or secs < 0.1 * words:
             raise ValueError("%.2f s is too short for %d spoken words" % (secs, words))
+        self.check_headroom(p)
+
+    def check_headroom(self, p):
+        """Effects and voices play at full volume, often two at once (a click and a voice line) over the
+        music at 0.1: each must peak low enough that two of them and the music stay below full scale."""
+        peak = max((abs(x) for x in decode_mp3(p)), default=0) / 32768.0
+        if 2 * peak + 0.1 > 1.0:
+            raise ValueError("peaks at %.2f of full scale: two at once with the music would clip" % peak)
 
     def check_sfx(self, e, p):
         self.check_mp3(e, p, 8)
+        self.check_headroom(p)
         if e.get("loop"):
             self.check_loop(e, p)
 
@@ -307,19 +327,22 @@ class Checker:
         self.check_loop(e, p)
 
     def check_loop(self, e, p):
-        """A loop must not click where it wraps: its two ends (after the decoder's zero padding) must
-        be quiet, so the jump from the last sample to the first is small whatever the player inserts."""
+        """A loop must not click where it wraps: decoded as a gapless player plays it (the encoder's delay
+        and padding trimmed), its last sample must run on into its first without a jump."""
         s = decode_mp3(p)
-        i, j = 0, len(s) - 1
-        while i < j and s[i] == 0:
-            i += 1
-        while j > i and s[j] == 0:
-            j -= 1
-        peak = max(abs(x) for x in s[i:j + 1])
-        edge = 44  # 2 ms at 22.05 kHz
-        worst = max(max(abs(x) for x in s[i:i + edge]), max(abs(x) for x in s[j - edge:j + 1]))
-        if peak == 0 or worst > 0.06 * peak:
-            raise ValueError("loop ends reach %d of a peak of %d: the seam would click" % (worst, peak))
+        peak = max(abs(x) for x in s)
+        step = abs(s[0] - s[-1])
+        if peak == 0 or step > 0.06 * peak:
+            raise ValueError("jumps by %d (of a peak of %d) where it wraps: the seam would click" % (step, peak))
+        # No gap either: the decoder trims the encoder's delay and padding (the file's gapless tag), so the
+        # loop lasts exactly its length, and the quiet across the wrap is no longer than a few milliseconds.
+        rate = 22050
+        if e.get("seconds") and abs(len(s) / rate - e.num("seconds")) > 0.002:
+            raise ValueError("decodes to %.3f s, not its %.3f s: the gapless tag is missing, every wrap would "
+                             "play the encoder's silence" % (len(s) / rate, e.num("seconds")))
+        gap = seam_gap_seconds(s, rate)
+        if gap > 0.02:
+            raise ValueError("is quiet for %.3f s across its seam: the loop would stop for a moment" % gap)
 
     def check_particle(self, e, p):
         d = read_plist(p)
@@ -432,6 +455,18 @@ class Checker:
 
 class DecoderTests(unittest.TestCase):
     """The checks must reject broken files, or a broken pack would pass."""
+
+    def test_a_quiet_stretch_across_the_seam_is_a_gap(self):
+        import math
+        rate = 22050
+        tone = [int(10000 * math.sin(i * 0.3)) for i in range(rate)]
+        self.assertLess(seam_gap_seconds(tone, rate), 0.006)
+        # 0.15 s of silence at the end and 0.05 s at the start: 0.2 s quiet where it wraps.
+        gapped = [0] * int(0.05 * rate) + tone + [0] * int(0.15 * rate)
+        self.assertAlmostEqual(seam_gap_seconds(gapped, rate), 0.2, delta=0.011)
+        # Quiet in the middle is the sound's own rhythm, not a gap at the seam.
+        middle = tone + [0] * int(0.2 * rate) + tone
+        self.assertLess(seam_gap_seconds(middle, rate), 0.006)
 
     def test_blank_png_is_told_from_a_drawn_one(self):
         def png(pixels):

@@ -14,6 +14,9 @@ import wave
 
 RATE = 22050
 SYNTH_RATE = 44100  # sox's plucked string needs 44.1 kHz; everything is resampled to RATE after
+# Voices and effects peak 7.5 dB below full scale: the game plays them at full effects volume, and two at
+# once (a button's click and its voice line) plus the music (volume 0.1) must still not clip.
+EFFECT_NORM = "-7.5"
 # A child-like voice: a female variant, raised pitch, a little slower than the default.
 VOICE = ["-v", "en-us+f4", "-p", "78", "-s", "150", "-a", "170"]
 
@@ -43,7 +46,7 @@ def voice(e, out_dir):
         run(["espeak-ng"] + VOICE + ["-w", raw, spoken_text(e.name)])
         # Trim leading/trailing silence, brighten a little, normalise.
         run(["sox", raw, "-r", str(RATE), "-c", "1", wav, "silence", "1", "0.02", "0.5%", "reverse", "silence", "1",
-             "0.05", "0.5%", "reverse", "pitch", "150", "treble", "+3", "norm", "-1", "pad", "0.05", "0.1"])
+             "0.05", "0.5%", "reverse", "pitch", "150", "treble", "+3", "norm", EFFECT_NORM, "pad", "0.05", "0.1"])
         encode(wav, os.path.join(out_dir, e.name))
     return [e.name]
 
@@ -108,9 +111,9 @@ def render_layers(layers, out_wav, tmp):
         run(["sox", "-r", str(SYNTH_RATE), "-c", "1"] + chain[:1] + [f] + chain[1:])
         files.append(f)
     if len(files) == 1:
-        run(["sox", files[0], "-r", str(RATE), out_wav, "norm", "-2"])
+        run(["sox", files[0], "-r", str(RATE), out_wav, "norm", EFFECT_NORM])
     else:
-        run(["sox", "-m"] + files + ["-r", str(RATE), out_wav, "norm", "-2"])
+        run(["sox", "-m"] + files + ["-r", str(RATE), out_wav, "norm", EFFECT_NORM])
 
 
 def effect(e, out_dir):
@@ -187,45 +190,61 @@ TUNES = {
 }
 
 
+def to_samples(path, tmp):
+    """A sound file as 16-bit mono samples at RATE."""
+    pcm = os.path.join(tmp, "pcm_%s.wav" % os.path.basename(path))
+    run(["sox", path, "-r", str(RATE), "-c", "1", "-b", "16", pcm])
+    return read_wav(pcm)[0]
+
+
+def add_wrapped(mix, samples, start):
+    """Adds `samples` into the loop `mix` from `start` on; what runs past the end goes on at the start, so a
+    sound that rings across the seam rings on into the loop's first beat."""
+    n = len(mix)
+    for k, v in enumerate(samples):
+        mix[(start + k) % n] += v
+
+
 def music_wav(kind, path, tmp):
+    """A tune written as a loop: each part is placed on its beat and rings on past its end, the last ones
+    across the seam into the first beat, so the loop has no gap at its seam (nor between its bars)."""
     notes, beat, chords = TUNES[kind]
-    total = len(notes) * beat
-    layers = []
-    mel = os.path.join(tmp, "mel.wav")
-    parts = []
+    total_s = len(notes) * beat
+    total = int(round(total_s * RATE))
+    mix = [0.0] * total
     for i, n in enumerate(notes):
         f = os.path.join(tmp, "n%d.wav" % i)
-        run(["sox", "-r", str(SYNTH_RATE), "-c", "1", "-n", f, "synth", str(beat), "pluck", "%.2f" % freq(n), "fade", "0.005",
-             str(beat), str(beat * 0.6), "vol", "0.5"])
-        parts.append(f)
-    run(["sox"] + parts + [mel])
-    layers.append(mel)
-    bass_parts = []
-    bar = total / len(chords)
+        ring = beat * 1.5
+        run(["sox", "-r", str(SYNTH_RATE), "-c", "1", "-n", f, "synth", str(ring), "pluck", "%.2f" % freq(n),
+             "fade", "t", "0.005", str(ring), str(ring * 0.7), "vol", "0.5"])
+        add_wrapped(mix, to_samples(f, tmp), int(round(i * beat * RATE)))
+    bar = total_s / len(chords)
     for i, c in enumerate(chords):
         f = os.path.join(tmp, "b%d.wav" % i)
-        run(["sox", "-r", str(SYNTH_RATE), "-c", "1", "-n", f, "synth", str(bar), "sine", "%.2f" % freq(c), "sine",
-             "%.2f" % (freq(c) * 1.5), "remix", "1", "fade", "0.05", str(bar), "0.3", "vol", "0.35"])
-        bass_parts.append(f)
-    bass = os.path.join(tmp, "bass.wav")
-    run(["sox"] + bass_parts + [bass])
-    layers.append(bass)
+        # Each chord fades out over the next one's start: the bass never drops out between bars.
+        ring = bar + 0.3
+        run(["sox", "-r", str(SYNTH_RATE), "-c", "1", "-n", f, "synth", str(ring), "sine", "%.2f" % freq(c), "sine",
+             "%.2f" % (freq(c) * 1.5), "remix", "1", "fade", "h", "0.3", str(ring), "0.3", "vol", "0.35"])
+        add_wrapped(mix, to_samples(f, tmp), int(round((i * bar - 0.15) * RATE)) % total)
     if kind == "ambience":
+        # Birds' rustle: faded in and out over half a second, its end laid over its start.
         birds = os.path.join(tmp, "birds.wav")
-        run(["sox", "-r", str(SYNTH_RATE), "-c", "1", "-n", birds, "synth", str(total), "pinknoise", "lowpass", "600",
-             "vol", "0.15"])
-        layers.append(birds)
-    run(["sox", "-m"] + layers + [path, "norm", "-3"])
+        run(["sox", "-r", str(SYNTH_RATE), "-c", "1", "-n", birds, "synth", str(total_s + 0.5), "pinknoise",
+             "lowpass", "600", "fade", "h", "0.5", str(total_s + 0.5), "0.5", "vol", "0.15"])
+        add_wrapped(mix, to_samples(birds, tmp), 0)
+    peak = max(1.0, max(abs(v) for v in mix))
+    gain = 0.708 * 32767 / peak  # -3 dB
+    write_wav(path, array.array("h", (int(round(v * gain)) for v in mix)), RATE)
 
 
 def loop_wav(kind, path, tmp, seconds):
     if kind == "fire":
         # Crackling: low rumble plus random pops (noise gated by a fast irregular tremolo).
         run(["sox", "-r", str(RATE), "-c", "1", "-n", path, "synth", str(seconds), "brownnoise", "synth",
-             str(seconds), "whitenoise", "amod", "0.5", "tremolo", "13", "95", "lowpass", "3500", "norm", "-4"])
+             str(seconds), "whitenoise", "amod", "0.5", "tremolo", "13", "95", "lowpass", "3500", "norm", EFFECT_NORM])
     elif kind == "motor":
         run(["sox", "-r", str(RATE), "-c", "1", "-n", path, "synth", str(seconds), "sawtooth", "65", "synth",
-             str(seconds), "sine", "amod", "0.7", "0.5", "lowpass", "500", "tremolo", "9", "30", "norm", "-4"])
+             str(seconds), "sine", "amod", "0.7", "0.5", "lowpass", "500", "tremolo", "9", "30", "norm", EFFECT_NORM])
     else:
         music_wav(kind, path, tmp)
 
@@ -240,13 +259,15 @@ def loop(e, out_dir):
         run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", pcm])
         data, rate = read_wav(pcm)
         if kind in ("title", "ambience"):
-            # The tune is written to loop: pad its last beat so the cross-fade has material.
-            data = data + data[:int(fade * rate)]
-        looped = crossfade_loop(data, rate, fade)
+            looped = data  # the tune is written as a loop (music_wav)
+        else:
+            looped = crossfade_loop(data, rate, fade)
         edge_fade(looped, rate)
         out = os.path.join(tmp, "loop.wav")
         write_wav(out, looped, rate)
-        encode(out, os.path.join(out_dir, e.name), 64 if e.kind == "music" else 48)
+        # 64 kb/s at least: a smaller first frame has no room for the encoder's gapless tag (delay and
+        # padding), and a player that cannot trim them plays a gap of silence at every wrap.
+        encode(out, os.path.join(out_dir, e.name), 64)
     return [e.name]
 
 
