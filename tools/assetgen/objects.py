@@ -458,7 +458,8 @@ def _tree(ctx, w, h, p):
         return
     # Crown size follows the smaller of width and height, so tall boxes get a tall trunk but a full crown.
     r = min(w * 0.3, h * 0.27)
-    cy = r * 1.45
+    # "drop" lowers the crown by that share of the height, leaving the top of the picture clear.
+    cy = r * 1.45 + p.num("drop", 0) * h
     poly(ctx, [(w * 0.44, h), (w * 0.46, cy + r * 0.5), (w * 0.54, cy + r * 0.5), (w * 0.56, h)])
     fill_stroke(ctx, trunk, None, 4)
     line(ctx, w * 0.5, cy + r * 0.9, w * 0.5 - r * 0.6, cy + r * 0.4, trunk, w * 0.03)
@@ -474,20 +475,43 @@ def _tree(ctx, w, h, p):
         ctx.fill()
 
 
+def _bush_clump(ctx, x, y, bw, bh, c, rnd, blobs, berries):
+    """A row of leafy blobs standing on (x, y) (the middle of its bottom edge), bw wide and bh high."""
+    for i in range(blobs):
+        bx = x - bw / 2 + bw * (0.15 + 0.7 * i / max(1, blobs - 1))
+        r = bh * rnd.uniform(0.3, 0.45)
+        ellipse(ctx, bx, y - r * 0.9, r * 1.1, r)
+        fill_stroke(ctx, shade(c, rnd.uniform(0.9, 1.15)), shade(c, 0.6), 4)
+    for _ in range(berries):
+        ellipse(ctx, x + bw * rnd.uniform(-0.4, 0.4), y - bh * rnd.uniform(0.15, 0.6), 5, 5)
+        set_col(ctx, rgb("#e91e63"))
+        ctx.fill()
+
+
 @obj("bush")
 def _bush(ctx, w, h, p):
+    """A bush; with "at" and "hide" a whole foreground layer: the picture's centre stands at the design point
+    "at" (X:Y), the bush itself at the middle of its bottom part, and one more leafy clump in front of the
+    lower part of each design point in "hide" (X:Y,...), the middle of a thing that should peek out of it."""
     rnd = seeded(p.name)
     c = p.col("color", "#388e3c")
     n = int(p.num("blobs", 6))
-    for i in range(n):
-        x = w * (0.15 + 0.7 * i / max(1, n - 1))
-        r = h * rnd.uniform(0.3, 0.45)
-        ellipse(ctx, x, h - r * 0.9, r * 1.1, r)
-        fill_stroke(ctx, shade(c, rnd.uniform(0.9, 1.15)), shade(c, 0.6), 4)
-    for _ in range(int(p.num("berries", 0))):
-        ellipse(ctx, w * rnd.uniform(0.1, 0.9), h * rnd.uniform(0.4, 0.85), 5, 5)
-        set_col(ctx, rgb("#e91e63"))
-        ctx.fill()
+    berries = int(p.num("berries", 0))
+    at = p.get("at")
+    if not at:
+        _bush_clump(ctx, w / 2, h, w, h, c, rnd, n, berries)
+        return
+    ax, ay = (float(v) for v in at.split(":"))
+    left, top = ax - w / 2, ay + h / 2  # the picture's corner in design units (y up)
+    bw, bh = p.num("bush_w", w), p.num("bush_h", h)
+    _bush_clump(ctx, w / 2, h / 2 + bh / 2, bw, bh, c, rnd, n, berries)
+    for item in p.get("hide", "").split(","):
+        if not item:
+            continue
+        x, y = (float(v) for v in item.split(":"))
+        px, py = x - left, top - y
+        # The clump's top reaches just below the middle: the upper half and the face stay in sight.
+        _bush_clump(ctx, px, py + 75, 150, 70, shade(c, rnd.uniform(0.9, 1.1)), rnd, 4, 2)
 
 
 @obj("flag")
