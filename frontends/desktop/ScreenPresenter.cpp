@@ -37,26 +37,26 @@ bool ScreenPresenter::ensureTexture(int width, int height) {
 }
 
 namespace {
-/// The mean colour of the picture's outermost rows and columns: the scene's own background where it meets the
-/// bars, so the bars read as more of the scene rather than as a frame around it.
-SDL_Color borderColour(const std::vector<uint8_t>& rgba, int w, int h) {
+/// The mean colour of one row (or column) of the picture: the scene's own background where it meets a bar,
+/// so the bar reads as more of the scene (sky above, grass below) rather than as a frame around it.
+SDL_Color edgeColour(const std::vector<uint8_t>& rgba, int w, int h, bool row, int at) {
     uint64_t sum[3] = {0, 0, 0}, n = 0;
-    auto add = [&](int x, int y) {
+    const int count = row ? w : h;
+    for (int i = 0; i < count; i += 2) {
+        const int x = row ? i : at, y = row ? at : i;
         const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
         for (int c = 0; c < 3; ++c) sum[c] += p[c];
         ++n;
-    };
-    for (int x = 0; x < w; x += 4) {
-        add(x, 0);
-        add(x, h - 1);
-    }
-    for (int y = 0; y < h; y += 4) {
-        add(0, y);
-        add(w - 1, y);
     }
     if (n == 0) return {0, 0, 0, 255};
     return {static_cast<Uint8>(sum[0] / n), static_cast<Uint8>(sum[1] / n), static_cast<Uint8>(sum[2] / n),
             255};
+}
+
+void fill(SDL_Renderer* renderer, SDL_Color c, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(renderer, &r);
 }
 }  // namespace
 
@@ -85,9 +85,17 @@ bool ScreenPresenter::present(Director& director) {
     (void)director;  // no renderer in this build: a black frame
 #endif
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4);
-    SDL_Color bars = borderColour(pixels_, w, h);
-    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
-    SDL_RenderClear(renderer_);
+    // Each bar in the colour of the picture's edge next to it.
+    if (dst.x > 0) {
+        fill(renderer_, edgeColour(pixels_, w, h, false, 0), {0, 0, dst.x, outH});
+        fill(renderer_, edgeColour(pixels_, w, h, false, w - 1),
+             {dst.x + dst.w, 0, outW - dst.x - dst.w, outH});
+    }
+    if (dst.y > 0) {
+        fill(renderer_, edgeColour(pixels_, w, h, true, 0), {0, 0, outW, dst.y});
+        fill(renderer_, edgeColour(pixels_, w, h, true, h - 1),
+             {0, dst.y + dst.h, outW, outH - dst.y - dst.h});
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     viewport_ = dst;
     uint64_t before = SDL_GetPerformanceCounter();

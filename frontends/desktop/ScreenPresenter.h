@@ -1,6 +1,6 @@
 // Shows the game in the window: the CPU renderer draws the director's picture into a frame buffer of the
 // picture's pixel size, and SDL copies it into the window letterboxed (Letterbox.h): the frame's aspect is
-// kept, and the bars outside take the colour of the picture's own edge.
+// kept, and each bar outside takes the colour of the picture's own edge next to it.
 #pragma once
 
 #include <SDL.h>

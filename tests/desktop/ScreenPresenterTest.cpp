@@ -77,7 +77,7 @@ TEST_F(PresenterFixture, ShowsTheScreenshotPictureUpright) {
     SDL_FreeSurface(s);
 }
 
-TEST_F(PresenterFixture, LetterboxesOtherWindowShapesWithTheEdgeColour) {
+TEST_F(PresenterFixture, LetterboxesOtherWindowShapesWithTheColoursOfTheEdges) {
     struct Case {
         int w, h;          // window
         SDL_Rect picture;  // where the 4:3 picture must land
@@ -92,12 +92,23 @@ TEST_F(PresenterFixture, LetterboxesOtherWindowShapesWithTheEdgeColour) {
         EXPECT_EQ(pixelAt(s, p.x + 5, p.y + p.h - 5), (Rgb{255, 0, 0}));  // bottom-left quarter
         EXPECT_EQ(pixelAt(s, p.x + p.w - 5, p.y + 5), (Rgb{0, 0, 255}));  // top-right quarter
         EXPECT_EQ(pixelAt(s, p.x + p.w - 5, p.y + p.h - 5), (Rgb{0, 0, 0}));
-        // The bars: the mean of the picture's edge, a quarter red and a quarter blue.
-        Rgb bar = c.w < c.h ? pixelAt(s, c.w / 2, 10) : pixelAt(s, 10, c.h / 2);
-        EXPECT_NEAR(bar.r, 64, 4);
-        EXPECT_EQ(bar.g, 0);
-        EXPECT_NEAR(bar.b, 64, 4);
-        EXPECT_EQ(bar, c.w < c.h ? pixelAt(s, c.w / 2, c.h - 10) : pixelAt(s, c.w - 10, c.h / 2));
+        // Each bar: the mean of the picture's edge next to it, half black and half red or blue.
+        Rgb first = c.w < c.h ? pixelAt(s, c.w / 2, 10) : pixelAt(s, 10, c.h / 2);  // top / left
+        Rgb second =
+            c.w < c.h ? pixelAt(s, c.w / 2, c.h - 10) : pixelAt(s, c.w - 10, c.h / 2);  // bottom / right
+        if (c.w < c.h) {
+            EXPECT_NEAR(first.b, 128, 4);  // the top row: black, then blue
+            EXPECT_EQ(first.r, 0);
+            EXPECT_NEAR(second.r, 128, 4);  // the bottom row: red, then black
+            EXPECT_EQ(second.b, 0);
+        } else {
+            EXPECT_NEAR(first.r, 128, 4);  // the left column: black above, red below
+            EXPECT_EQ(first.b, 0);
+            EXPECT_NEAR(second.b, 128, 4);  // the right column: blue above, black below
+            EXPECT_EQ(second.r, 0);
+        }
+        EXPECT_EQ(first.g, 0);
+        EXPECT_EQ(second.g, 0);
         SDL_FreeSurface(s);
     }
 }
