@@ -11,6 +11,7 @@
 #include "game/levels/Phase_2.h"
 #include "game/levels/Phase_4.h"
 #include "game/levels/Phase_7.h"
+#include "game/levels/phase14_sketchView.h"
 #include "game/levels/phase3_catchFish.h"
 #include "game/levels/phase5_dressup.h"
 #include "game/levels/phase6_hitview.h"
@@ -31,6 +32,7 @@ void registerLevelScenes() {
     // Level selection sets Phase10_Level_Count to 0 first; each round's scene counts it up.
     level_screen::registerLevel(9, [] { return Phase10_ShootView::scene(); });
     level_screen::registerLevel(10, [] { return Phase13_Boat_rides::scene(); });
+    level_screen::registerLevel(11, [] { return phase14_sketchView::scene(); });
 
     // Scenes no menu starts: reached through --scene.
     scene_registry::add("phase3_catchFish", [] { return phase3_catchFish::scene(); });

@@ -15,6 +15,7 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase_2.cpp
   levels/phase3_catchFish.cpp
   levels/phase5_dressup.cpp
+  levels/phase14_sketchView.cpp
   levels/Phase_4.cpp
   levels/Phase_7.cpp
   levels/phase_9.cpp
