@@ -11,7 +11,9 @@
 #include "game/levels/Phase_2.h"
 #include "game/levels/Phase_4.h"
 #include "game/levels/Phase_7.h"
+#include "game/levels/phase14_sketchView.h"
 #include "game/levels/phase3_catchFish.h"
+#include "game/levels/phase5_dressup.h"
 #include "game/levels/phase6_hitview.h"
 #include "game/levels/phase_9.h"
 #include "game/menus/level_screen.h"
@@ -20,6 +22,7 @@ void registerLevelScenes() {
     level_screen::registerLevel(1, [] { return Phase1_makeTentView::scene(); });
     level_screen::registerLevel(2, [] { return Phase_2::scene(); });
     level_screen::registerLevel(3, [] { return Phase_4::scene(); });
+    level_screen::registerLevel(4, [] { return phase5_dressup::scene(); });
     // Level selection sets p6_levelNo to 1 first; each won stage counts it up and replaces the scene.
     level_screen::registerLevel(5, [] { return phase6_hitview::scene(); });
     // Level selection sets Butterfly_touch first: the first stage opens with the prompt, at stage 1.
@@ -29,6 +32,7 @@ void registerLevelScenes() {
     // Level selection sets Phase10_Level_Count to 0 first; each round's scene counts it up.
     level_screen::registerLevel(9, [] { return Phase10_ShootView::scene(); });
     level_screen::registerLevel(10, [] { return Phase13_Boat_rides::scene(); });
+    level_screen::registerLevel(11, [] { return phase14_sketchView::scene(); });
 
     // Scenes no menu starts: reached through --scene.
     scene_registry::add("phase3_catchFish", [] { return phase3_catchFish::scene(); });

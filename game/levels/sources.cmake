@@ -1,5 +1,6 @@
 # The level scenes, one source pair per level, and their registration with level selection.
 list(APPEND CF_GAME_SOURCES
+  levels/character_dressup.cpp
   levels/LevelSupport.cpp
   levels/Levels.cpp
   levels/Phase1_makeTentFlag.cpp
@@ -13,6 +14,8 @@ list(APPEND CF_GAME_SOURCES
   levels/Phase8_nightPartyFire.cpp
   levels/Phase_2.cpp
   levels/phase3_catchFish.cpp
+  levels/phase5_dressup.cpp
+  levels/phase14_sketchView.cpp
   levels/Phase_4.cpp
   levels/Phase_7.cpp
   levels/phase_9.cpp

@@ -60,8 +60,10 @@ Vec2 ScrollView::maxContainerOffset() const {
 
 Vec2 ScrollView::clampOffset(Vec2 o) const {
     Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
-    // Content smaller than the view: the lower bound wins, which keeps its top-left corner in place.
-    return {std::max(lo.x, std::min(hi.x, o.x)), std::max(lo.y, std::min(hi.y, o.y))};
+    // Content smaller than the view keeps its top-left corner in place: its left edge at the view's left
+    // (offset 0 in x), its top at the view's top (the lower bound in y).
+    const float x = lo.x > hi.x ? hi.x : std::max(lo.x, std::min(hi.x, o.x));
+    return {x, std::max(lo.y, std::min(hi.y, o.y))};
 }
 
 Vec2 ScrollView::maskDirection(Vec2 v) const {

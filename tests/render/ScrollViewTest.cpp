@@ -65,6 +65,18 @@ TEST_F(ScrollViewTest, OffsetsClampToTheContentWhenNotBouncing) {
     view_->setContentSize(Size(200, 100));
     view_->setContentOffset({0, 0});
     EXPECT_EQ(view_->getContentOffset(), Vec2(0, 200));
+    // Content narrower than the view keeps its left edge at the view's left, also after a bounce back.
+    view_->setBounceable(true);
+    view_->setContentSize(Size(120, 1000));
+    view_->setContentOffsetInDuration({0, -400}, 0.1f);
+    steps(10);
+    drag({150, 200}, {0, 0}, 1);
+    steps(30);
+    EXPECT_EQ(view_->getContentOffset(), Vec2(0, -400));
+    view_->setContentOffset({0, 50});
+    drag({150, 200}, {0, 0}, 1);
+    steps(30);
+    EXPECT_EQ(view_->getContentOffset(), Vec2(0, 0));
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetsGlideAndEndExactly) {

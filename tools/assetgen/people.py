@@ -195,10 +195,11 @@ def shoe(ctx, w, h, L):
 
 
 def body(ctx, w, h, L):
-    """The puppet's body: shirt, both arms and hands, the neck at the top centre."""
+    """The puppet's body: shirt, both arms and hands, the neck at the top centre. The neck starts at the top
+    edge, so a head drawn over the body's top covers its end whatever the breathing does."""
     for s in (-1, 1):
         ctx.save()
-        ctx.translate(w / 2 + s * w * 0.3, h * 0.3)
+        ctx.translate(w / 2 + s * w * 0.3, h * 0.15)
         ctx.rotate(-s * 0.12)
         rrect(ctx, -w * 0.08, 0, w * 0.16, h * 0.55, w * 0.08)
         fill_stroke(ctx, L["shirt"], shade(L["shirt"], 0.5), 4)
@@ -206,8 +207,8 @@ def body(ctx, w, h, L):
         fill_stroke(ctx, L["skin"], L["rim"], 4)
         ctx.restore()
     ctx.save()
-    ctx.translate(w * 0.2, h * 0.08)
-    torso(ctx, w * 0.6, h * 0.92, L)
+    ctx.translate(w * 0.2, 0)
+    torso(ctx, w * 0.6, h * 0.91, L)
     ctx.restore()
 
 
