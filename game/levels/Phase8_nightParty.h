@@ -111,6 +111,8 @@ class Phase8_nightParty : public LevelFrame {
     /// 1: the next rake or rubbing contact may play its sound (and count as a rub).
     int32_t rubReady = 1;
     int32_t roasting = 0;
+    /// A burnt marshmallow is falling off the stick (until it has faded out).
+    bool discarding = false;
     int32_t happyPending = 0;
     /// Last touch, in the level layer's coordinates.
     cf::Vec2 touchPoint;

@@ -166,6 +166,13 @@ void Phase8_nightParty::takeStick() {
     const int k = (tapped - kFirstStickStep) / 2;  // 0-3
     playEffect("tap button.mp3");
     ++stepNo;
+    if (discarding) {
+        // The stick was taken while the burnt one was still falling: it is gone, the tip is empty.
+        discarding = false;
+        roastMarshmallow->stopAllActions();
+        roastMarshmallow->setOpacity(0);
+        roastMarshmallow->setPosition(at(kStickTipHome));
+    }
     press(roastStick);
     press(roastMarshmallow);
     if (readyOnStick()) {
@@ -316,9 +323,10 @@ void Phase8_nightParty::progress_meth() {
 
 void Phase8_nightParty::discard(int32_t nextStep) {
     const float s = uniformScale();
-    roastMarshmallow->runAction(
-        cf::Sequence::create(cf::MoveTo::create(0.4f, {roastMarshmallow->getPositionX(), -100 * factorY()}),
-                             cf::FadeTo::create(0.1f, 0)));
+    discarding = true;
+    roastMarshmallow->runAction(cf::Sequence::create(
+        cf::MoveTo::create(0.4f, {roastMarshmallow->getPositionX(), -100 * factorY()}),
+        cf::FadeTo::create(0.1f, 0), cf::CallFunc::create([this] { discarding = false; })));
     roastMarshmallow->setTexture("p8_marshmallow.png");
     roastStick->setTexture("p8_stick_full.png");
     stepNo = nextStep;

@@ -271,6 +271,13 @@ bool NightPartyChild::pickUpAndRoast(int k, int movesToFire) {
             },
             6))
         return false;
+    return takeStickAndRoast(k, movesToFire);
+}
+
+bool NightPartyChild::takeStickAndRoast(int k, int movesToFire) {
+    Level* l = level();
+    if (!l) return false;
+    const int32_t step = l->stepNo;
     down(shown(l->roastStick));
     if (l->stepNo != step + 1) return false;
     moveTo(screen(kLandingPoints[k - 1] - kStickTip), 15);

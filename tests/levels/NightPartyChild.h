@@ -59,6 +59,8 @@ class NightPartyChild {
     /// Takes the roasting stick for marshmallow k (1-4), picks it up and holds it over the fire (reached in
     /// `movesToFire` moves from the pick-up).
     bool pickUpAndRoast(int k, int movesToFire = 15);
+    /// The same without waiting for the stick to lie still at home first.
+    bool takeStickAndRoast(int k, int movesToFire = 15);
     /// Holds still until the status label shows `text` (at most `maxSeconds`).
     bool holdUntilLabel(const std::string& text, double maxSeconds);
     /// Carries the marshmallow from the fire to child marker m (1-4) and lets go; true when it was eaten.

@@ -492,6 +492,22 @@ TEST_F(NightParty, BurntMarshmallowsFallOffAtOnceOnlyWhenBurntEnough) {
     child.up();
 }
 
+TEST_F(NightParty, TakingTheStickWhileABurntOneFallsOffLosesNoMarshmallow) {
+    openAtTheMarshmallows();
+    ASSERT_TRUE(child.pickUpAndRoast(1));
+    ASSERT_TRUE(child.holdUntilLabel("Burned", 4.5));
+    child.moveTo(child.screen(kAway), 3);
+    ASSERT_EQ(level->stepNo, Level::kFirstStickStep + 2);
+    child.up();
+    // At once, while the burnt one still falls, the child takes the stick again for the second.
+    s.driver().wait(0.3);
+    ASSERT_TRUE(level->discarding);
+    ASSERT_TRUE(child.takeStickAndRoast(2)) << "the second goes onto the stick and over the fire";
+    EXPECT_EQ(level->marshmallows[1]->getOpacity(), 0);
+    EXPECT_EQ(level->roastMarshmallow->getOpacity(), 255);
+    ASSERT_TRUE(child.holdUntilLabel("Ready", 4.5));
+}
+
 TEST_F(NightParty, FourBurntMarshmallowsStillBringTheBucketAndTheProgressNeverDrops) {
     s.launch(0.1);
     s.app().store().setInteger(stored_key::kLevelNoSeq, 10);
