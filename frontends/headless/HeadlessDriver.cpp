@@ -14,7 +14,9 @@ int stepsFor(double seconds) {
 }
 
 void HeadlessDriver::step() {
+    if (beforeStep_) beforeStep_();
     director_.step(kStep);
+    if (afterStep_) afterStep_();
 }
 
 void HeadlessDriver::steps(int count) {

@@ -53,9 +53,16 @@ class HeadlessDriver {
     /// Runs every command; stops at the first one that fails, with `error` naming the line.
     bool run(const std::vector<ScriptCommand>& commands, std::string& error);
 
+    /// Called around every step (the scene bench times and renders each frame); either may be empty.
+    void setStepHooks(std::function<void()> before, std::function<void()> after) {
+        beforeStep_ = std::move(before);
+        afterStep_ = std::move(after);
+    }
+
   private:
     Director& director_;
     HeadlessHooks hooks_;
+    std::function<void()> beforeStep_, afterStep_;
 };
 
 /// Number of whole steps for a duration (rounded to nearest).
