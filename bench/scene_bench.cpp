@@ -173,8 +173,9 @@ int main(int argc, char** argv) {
             auto draw = [&] {
                 cf::CpuRenderer renderer(pixels.data(), width, height,
                                          cf::CpuRenderer::screenView(d.getWinSize(), width, height));
-                renderer.clear({0, 0, 0, 255});
+                renderer.clearForFrame({0, 0, 0, 255});
                 d.drawScene(renderer);
+                renderer.finish();
             };
             Clock::time_point stepStart;
             bool first = true;

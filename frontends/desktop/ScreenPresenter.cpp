@@ -79,8 +79,9 @@ bool ScreenPresenter::present(Director& director) {
 #ifdef CAMPFIRE_HAVE_CPU_RENDERER
     CpuRenderer renderer(pixels_.data(), w, h, CpuRenderer::screenView(director.getWinSize(), w, h));
     // The screen starts from opaque black, as a GL frame is cleared: the picture comes out opaque.
-    renderer.clear({0, 0, 0, 255});
+    renderer.clearForFrame({0, 0, 0, 255});
     director.drawScene(renderer);
+    renderer.finish();
 #else
     (void)director;  // no renderer in this build: a black frame
 #endif

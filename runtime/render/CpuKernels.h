@@ -12,6 +12,11 @@ bool haveAvx2();
 
 /// Premultiplied source-over of src onto dst.
 int overSpanAvx2(uint32_t* dst, const uint32_t* src, int n);
+/// Straight-alpha blends (GL SRC_ALPHA with ONE_MINUS_SRC_ALPHA, or with ONE): per channel
+/// min(s * sa / 255 + d * (255 - sa) / 255, 255), or min(s * sa / 255 + d, 255), each product rounded as
+/// the general blend rounds it. Groups whose source alpha is all 0 are left alone.
+int alphaBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n);
+int alphaAddSpanAvx2(uint32_t* dst, const uint32_t* src, int n);
 /// Source-over of one premultiplied colour.
 int overSolidAvx2(uint32_t* dst, uint32_t color, int n);
 /// Channel-wise p * color / 255.

@@ -52,6 +52,49 @@ int overSpanAvx2(uint32_t* dst, const uint32_t* src, int n) {
     return i;
 }
 
+namespace {
+const __m256i kAlphaIdx = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                           6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+
+/// s * sa / 255 per channel (the alpha channel too), and d * (255 - sa) / 255 when `withDst`.
+template <bool Add>
+inline __m256i alphaBlend8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i c128 = _mm256_set1_epi16(128);
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i alo = _mm256_shuffle_epi8(slo, kAlphaIdx), ahi = _mm256_shuffle_epi8(shi, kAlphaIdx);
+    slo = div255(_mm256_add_epi16(_mm256_mullo_epi16(slo, alo), c128));
+    shi = div255(_mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), c128));
+    __m256i sm = _mm256_packus_epi16(slo, shi);
+    if (Add) return _mm256_adds_epu8(sm, d);
+    __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    dlo = div255(_mm256_add_epi16(_mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)), c128));
+    dhi = div255(_mm256_add_epi16(_mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)), c128));
+    return _mm256_adds_epu8(sm, _mm256_packus_epi16(dlo, dhi));
+}
+
+template <bool Add>
+int alphaSpan(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alphaMask)) continue;  // every source alpha 0: the target stays
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), alphaBlend8<Add>(s, d));
+    }
+    return i;
+}
+}  // namespace
+
+int alphaBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    return alphaSpan<false>(dst, src, n);
+}
+int alphaAddSpanAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    return alphaSpan<true>(dst, src, n);
+}
+
 int overSolidAvx2(uint32_t* dst, uint32_t color, int n) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i s = _mm256_set1_epi32(static_cast<int>(color));
@@ -308,6 +351,12 @@ int overSpanAvx2(uint32_t*, const uint32_t*, int) {
     return 0;
 }
 int overSolidAvx2(uint32_t*, uint32_t, int) {
+    return 0;
+}
+int alphaBlendSpanAvx2(uint32_t*, const uint32_t*, int) {
+    return 0;
+}
+int alphaAddSpanAvx2(uint32_t*, const uint32_t*, int) {
     return 0;
 }
 int modulateAvx2(uint32_t*, int, uint32_t) {

@@ -23,6 +23,8 @@ constexpr uint32_t kAlphaShift = 24;
 
 // Whether the wide kernels run, decided once.
 const bool kWide = kernels::haveAvx2();
+// Tests switch the fast blend paths off to compare them with the general loop.
+bool gReferenceBlending = false;
 
 /// Rounds to the nearest integer without a library call (spans set up several per row).
 inline int64_t toFixed(double v) {
@@ -98,12 +100,27 @@ inline uint32_t overScalar(uint32_t s, uint32_t d) {
     return out;
 }
 
-enum class BlendKind { Over, Copy, General };
+enum class BlendKind { Over, Copy, AlphaBlend, AlphaAdd, General };
 
 BlendKind classify(const BlendFunc& b) {
     if (b.src == ONE && b.dst == ONE_MINUS_SRC_ALPHA) return BlendKind::Over;
     if (b.src == ONE && b.dst == ZERO) return BlendKind::Copy;
+    // Straight-alpha pairs (most particle files use them).
+    if (b.src == SRC_ALPHA && b.dst == ONE_MINUS_SRC_ALPHA) return BlendKind::AlphaBlend;
+    if (b.src == SRC_ALPHA && b.dst == ONE) return BlendKind::AlphaAdd;
     return BlendKind::General;
+}
+
+/// blendGeneral for (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) and, with `add`, (SRC_ALPHA, ONE): the same sums and
+/// roundings, channel by channel.
+inline uint32_t alphaScalar(uint32_t s, uint32_t d, bool add) {
+    uint32_t sa = s >> kAlphaShift, out = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t v =
+            mulDiv255(channel(s, c), sa) + (add ? channel(d, c) : mulDiv255(channel(d, c), 255 - sa));
+        out |= std::min<uint32_t>(v, 255) << (8 * c);
+    }
+    return out;
 }
 
 uint32_t maskBits(ColorMask m) {
@@ -138,6 +155,56 @@ inline __m128i mul4(__m128i a, __m128i b) {
     return _mm_packus_epi16(_mm_mulhi_epu16(lo, c257), _mm_mulhi_epu16(hi, c257));
 }
 #endif
+
+#ifdef CF_SSE2
+/// alphaScalar for four pixels.
+template <bool Add>
+inline __m128i alpha4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c257 = _mm_set1_epi16(257);
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    slo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(slo, alo), c128), c257);
+    shi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), c128), c257);
+    __m128i sm = _mm_packus_epi16(slo, shi);
+    if (Add) return _mm_adds_epu8(sm, d);
+    __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    dlo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo)), c128), c257);
+    dhi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi)), c128), c257);
+    return _mm_adds_epu8(sm, _mm_packus_epi16(dlo, dhi));
+}
+#endif
+
+/// Straight-alpha blend of n source pixels (see alphaScalar); pixels whose alpha is 0 leave dst alone.
+template <bool Add>
+void alphaSpan(uint32_t* dst, const uint32_t* src, int n) {
+    int i =
+        kWide ? (Add ? kernels::alphaAddSpanAvx2(dst, src, n) : kernels::alphaBlendSpanAvx2(dst, src, n)) : 0;
+#ifdef CF_SSE2
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), alpha4<Add>(s, d));
+    }
+#endif
+    for (; i < n; ++i)
+        if (src[i] >> kAlphaShift) dst[i] = alphaScalar(src[i], dst[i], Add);
+}
+
+/// The same for one colour across n pixels.
+template <bool Add>
+void alphaSolid(uint32_t* dst, uint32_t color, int n) {
+    if ((color >> kAlphaShift) == 0) return;
+    uint32_t run[64];
+    std::fill(run, run + 64, color);
+    for (int i = 0; i < n; i += 64) alphaSpan<Add>(dst + i, run, std::min(64, n - i));
+}
 
 /// Blends n source pixels over dst with source-over; skips transparent and copies opaque groups.
 void overSpan(uint32_t* dst, const uint32_t* src, int n) {
@@ -216,6 +283,13 @@ void modulateSpan(uint32_t* p, int n, uint32_t color) {
 void blendSpan(uint32_t* dst, const uint32_t* src, uint32_t solid, int n, const BlendFunc& blend,
                uint32_t mask) {
     BlendKind kind = classify(blend);
+    if (gReferenceBlending) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t d = dst[i];
+            dst[i] = (blendGeneral(src ? src[i] : solid, d, blend) & mask) | (d & ~mask);
+        }
+        return;
+    }
     if (mask == 0xFFFFFFFFu) {
         if (kind == BlendKind::Over) {
             src ? overSpan(dst, src, n) : overSolid(dst, solid, n);
@@ -226,6 +300,14 @@ void blendSpan(uint32_t* dst, const uint32_t* src, uint32_t solid, int n, const 
                 std::memcpy(dst, src, static_cast<size_t>(n) * 4);
             else
                 std::fill(dst, dst + n, solid);
+            return;
+        }
+        if (kind == BlendKind::AlphaBlend) {
+            src ? alphaSpan<false>(dst, src, n) : alphaSolid<false>(dst, solid, n);
+            return;
+        }
+        if (kind == BlendKind::AlphaAdd) {
+            src ? alphaSpan<true>(dst, src, n) : alphaSolid<true>(dst, solid, n);
             return;
         }
     }
@@ -471,10 +553,59 @@ AffineTransform CpuRenderer::screenView(Size design, int width, int height) {
     return {sx, 0, 0, -sy, 0, static_cast<float>(height)};
 }
 
+CpuRenderer::~CpuRenderer() {
+    finish();
+}
+
+void CpuRenderer::setReferenceBlending(bool on) {
+    gReferenceBlending = on;
+}
+
 void CpuRenderer::clear(Color4B color) {
+    clearPending_ = false;
     uint32_t c = packColor(color);
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels_);
-    std::fill(p, p + static_cast<size_t>(width_) * height_, c);
+    size_t n = static_cast<size_t>(width_) * height_, i = 0;
+#ifdef CF_SSE2
+    // GCC leaves std::fill scalar at -O2.
+    const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+    for (; i + 16 <= n; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 12), v);
+    }
+#endif
+    std::fill(p + i, p + n, c);
+}
+
+void CpuRenderer::clearForFrame(Color4B color) {
+    clearPending_ = true;
+    clearColor_ = packColor(color);
+}
+
+void CpuRenderer::finish() {
+    if (!clearPending_) return;
+    uint32_t c = clearColor_;
+    clear({static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16),
+           static_cast<uint8_t>(c >> 24)});
+}
+
+void CpuRenderer::settleClear(const QuadDraw& q, const IRect* box, const Sampler* s) {
+    if (!clearPending_) return;
+    // Every pixel of the target is written from opaque texels at full colour, whatever was under it.
+    const BlendKind kind = classify(q.blend);
+    bool covers = box && box->x0 <= 0 && box->y0 <= 0 && box->x1 >= width_ && box->y1 >= height_ && s &&
+                  s->white && maskBits(mask_) == 0xFFFFFFFFu && !gReferenceBlending &&
+                  (kind == BlendKind::Over || kind == BlendKind::Copy);
+    if (covers) {
+        const RowExtents* e = s->extents ? s->extents : rowExtents(s->tex);
+        covers = e && std::all_of(e->opaque.begin(), e->opaque.end(), [](uint8_t o) { return o != 0; });
+    }
+    if (covers)
+        clearPending_ = false;
+    else
+        finish();
 }
 
 void CpuRenderer::pushClip(const Rect& worldRect) {
@@ -618,6 +749,10 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
             int ry0 = static_cast<int>(std::max<double>(ceilFast(minY - 0.5), box.y0));
             int ry1 = static_cast<int>(std::min<double>(ceilFast(maxY - 0.5), box.y1));
             if (x0 >= x1) return;
+            if (clearPending_) {
+                IRect drawn{x0, ry0, x1, ry1};
+                settleClear(q, ry0 < ry1 ? &drawn : nullptr, sp);
+            }
             for (int y = ry0; y < ry1; ++y) drawSpan(y, x0, x1, q, sp);
             return;
         }
@@ -629,6 +764,7 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
         int kind;       // +1 left bound, -1 right bound, 0 horizontal
         double c0, c1;  // horizontal: inside when c0 * (yc - ay) > 0, or == 0 and c1 > 0
     };
+    if (clearPending_) settleClear(q, nullptr, sp);
     EdgeEq edges[4];
     for (int i = 0; i < n; ++i) {
         const Vec2& a = pts[i];

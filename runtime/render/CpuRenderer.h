@@ -30,6 +30,16 @@ class CpuRenderer : public Renderer {
 
     /// Fills the whole target (ignoring clip and mask) with a premultiplied colour.
     void clear(Color4B color);
+    /// The same at the start of a frame, left undone when the first draw covers the whole target with
+    /// opaque texels (a full-screen background). The fill happens at the latest in finish(): call it before
+    /// reading the pixels.
+    void clearForFrame(Color4B color);
+    /// Completes a pending clearForFrame (the destructor does too).
+    void finish();
+    ~CpuRenderer() override;
+
+    /// Every blend through the plain per-channel loop, the fast paths off (tests compare the two).
+    static void setReferenceBlending(bool on);
 
     void drawQuad(const QuadDraw& quad) override;
     void pushClip(const Rect& worldRect) override;
@@ -80,6 +90,11 @@ class CpuRenderer : public Renderer {
     std::vector<uint16_t> colWeightWide_;  // the same in blocks of eight pixels for the wide kernel
     ColumnKey trimKey_;                    // the span trimFirst_ was built for
     std::vector<int> trimFirst_;           // [c + 1]: first pixel of the span whose left texel is >= c
+    /// Fills a pending frame clear unless this quad covers the whole target opaquely (`box` is what it
+    /// draws: the pixel box of an axis-aligned quad, or nothing).
+    void settleClear(const QuadDraw& q, const IRect* box, const Sampler* s);
+    bool clearPending_ = false;
+    uint32_t clearColor_ = 0;
     uint64_t quads_ = 0;
     uint64_t pixelsTouched_ = 0;
 };

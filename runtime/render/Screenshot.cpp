@@ -17,8 +17,9 @@ Image renderScreen(Director& director) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     CpuRenderer renderer(pixels.data(), w, h, CpuRenderer::screenView(director.getWinSize(), w, h));
     // The screen starts from an opaque black clear, as the GL frame does.
-    renderer.clear({0, 0, 0, 255});
+    renderer.clearForFrame({0, 0, 0, 255});
     director.drawScene(renderer);
+    renderer.finish();
     return imageFromPremultiplied(pixels.data(), w, h, false);
 }
 

@@ -1,0 +1,186 @@
+// The straight-alpha blend fast paths against the general per-channel loop (bit for bit, on random pixels,
+// through every way a span reaches the blend), and the frame clear that a full-screen picture makes
+// unnecessary.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/render/TestPixels.h"
+
+using namespace cf;
+using cf::test::Canvas;
+
+namespace {
+
+struct Lcg {
+    uint32_t x;
+    uint32_t next() {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    }
+};
+
+/// Straight (not premultiplied) random texels, as particle pictures are drawn: runs of alpha 0 and 255
+/// between random values, so spans have clear, opaque and mixed groups.
+Texture* randomTexture(int w, int h, uint32_t seed) {
+    Texture* t = Texture::createEmpty(w, h);
+    t->retain();
+    uint8_t* p = t->mutablePixels();
+    Lcg r{seed};
+    for (int i = 0; i < w * h; ++i) {
+        uint32_t v = r.next();
+        int kind = (i / 5) % 4;
+        for (int c = 0; c < 3; ++c) p[i * 4 + c] = static_cast<uint8_t>(r.next());
+        p[i * 4 + 3] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(v);
+    }
+    return t;
+}
+
+void randomFill(std::vector<uint8_t>& px, uint32_t seed) {
+    Lcg r{seed};
+    for (uint8_t& b : px) b = static_cast<uint8_t>(r.next());
+}
+
+QuadDraw placed(const Texture* t, float cx, float cy, float w, float h, float degrees) {
+    float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    auto at = [&](float lx, float ly) { return Vec2(cx + lx * c - ly * s, cy + lx * s + ly * c); };
+    QuadDraw q;
+    q.texture = t;
+    q.v[0] = {at(-w / 2, -h / 2), {0, 1}};
+    q.v[1] = {at(w / 2, -h / 2), {1, 1}};
+    q.v[2] = {at(-w / 2, h / 2), {0, 0}};
+    q.v[3] = {at(w / 2, h / 2), {1, 0}};
+    return q;
+}
+
+/// Draws the same quads twice onto the same random target, once through the general loop.
+void expectSameAsGeneral(const std::vector<QuadDraw>& quads, const char* what) {
+    Canvas fast(96, 80), general(96, 80);
+    randomFill(fast.px, 99);
+    general.px = fast.px;
+    // Twice each: the second sight of a texture uses its row extents (clear ends skipped).
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QuadDraw& q : quads) fast.renderer.drawQuad(q);
+    CpuRenderer::setReferenceBlending(true);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QuadDraw& q : quads) general.renderer.drawQuad(q);
+    CpuRenderer::setReferenceBlending(false);
+    int diffs = 0;
+    for (size_t i = 0; i < fast.px.size(); ++i) diffs += fast.px[i] != general.px[i];
+    EXPECT_EQ(diffs, 0) << what;
+    if (diffs) {
+        for (int y = 0; y < fast.h; ++y)
+            for (int x = 0; x < fast.w; ++x)
+                if (std::memcmp(&fast.px[(y * fast.w + x) * 4], &general.px[(y * fast.w + x) * 4], 4)) {
+                    ADD_FAILURE() << what << ": first difference at " << x << "," << y << ": "
+                                  << fast.at(x, y) << " vs " << general.at(x, y);
+                    return;
+                }
+    }
+}
+
+}  // namespace
+
+TEST(BlendPaths, StraightAlphaPairsAreBitExactAgainstTheGeneralLoop) {
+    Texture* tex = randomTexture(37, 29, 5);
+    Texture* clearEdged = randomTexture(40, 24, 6);
+    // A picture with clear borders (a particle's soft dot): the renderer trims clear row ends.
+    uint8_t* edged = clearEdged->mutablePixels();
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x < 7 || x > 31 || y < 3) std::memset(edged + (y * 40 + x) * 4, 0, 4);
+    const BlendFunc pairs[] = {{SRC_ALPHA, ONE_MINUS_SRC_ALPHA}, {SRC_ALPHA, ONE}};
+    const Color4B tints[] = {
+        {255, 255, 255, 255}, {200, 120, 40, 180}, {255, 255, 255, 0}, {10, 250, 90, 255}};
+    for (const BlendFunc& blend : pairs) {
+        for (const Color4B& tint : tints) {
+            std::vector<QuadDraw> quads;
+            for (const Texture* t : {tex, clearEdged}) {
+                // 1:1 copies at whole pixels (direct spans), scaled (separable), turned (general sampler),
+                // nearest; odd widths leave partial groups at the span ends.
+                quads.push_back(placed(t, 20.5f + (t->getWidth() % 2) * 0.5f,
+                                       30.5f + (t->getHeight() % 2) * 0.5f, static_cast<float>(t->getWidth()),
+                                       static_cast<float>(t->getHeight()), 0));
+                quads.push_back(placed(t, 60, 40, 61, 43, 0));
+                quads.push_back(placed(t, 50, 50, 23, 19, 0));
+                quads.push_back(placed(t, 45, 35, 70, 50, 27));
+                QuadDraw n = placed(t, 70, 20, 45, 33, -12);
+                n.sampling = Sampling::Nearest;
+                quads.push_back(n);
+            }
+            // Solid quads (no texture) of the tint.
+            QuadDraw solid;
+            solid.v[0].pos = {3, 3};
+            solid.v[1].pos = {90, 3};
+            solid.v[2].pos = {3, 77};
+            solid.v[3].pos = {90, 77};
+            quads.push_back(solid);
+            for (QuadDraw& q : quads) {
+                q.blend = blend;
+                q.color = tint;
+            }
+            std::string what =
+                std::string(blend.dst == ONE ? "(SRC_ALPHA, ONE)" : "(SRC_ALPHA, 1-SRC_ALPHA)") + " tint " +
+                std::to_string(tint.r) + "," + std::to_string(tint.a);
+            expectSameAsGeneral(quads, what.c_str());
+        }
+    }
+    tex->release();
+    clearEdged->release();
+}
+
+TEST(BlendPaths, AFullyClearSourceLeavesTheTargetAlone) {
+    // Alpha 0 with colour in it: (SRC_ALPHA, ...) adds nothing, so the target keeps its bytes exactly.
+    Texture* t = test::solidTexture(16, 16, {200, 100, 50, 0});
+    for (BlendFunc blend : {BlendFunc{SRC_ALPHA, ONE_MINUS_SRC_ALPHA}, BlendFunc{SRC_ALPHA, ONE}}) {
+        Canvas c(24, 24);
+        randomFill(c.px, 3);
+        std::vector<uint8_t> before = c.px;
+        QuadDraw q = placed(t, 12, 12, 20, 20, 10);
+        q.blend = blend;
+        c.renderer.drawQuad(q);
+        EXPECT_EQ(c.px, before);
+    }
+    t->release();
+}
+
+TEST(FrameClear, AnOpaqueFullScreenPictureStandsInForTheClearAndAnythingElseGetsIt) {
+    Texture* opaque = test::solidTexture(8, 6, {10, 200, 30, 255});
+    Texture* seeThrough = test::solidTexture(8, 6, {0, 0, 64, 128});
+    const Color4B black{0, 0, 0, 255};
+    struct Case {
+        const char* what;
+        const Texture* tex;
+        float x0, y0, x1, y1;
+        Color4B tint;
+        bool drawsNothing;
+    };
+    const Case cases[] = {
+        {"opaque picture over the whole frame", opaque, 0, 0, 32, 24, {255, 255, 255, 255}, false},
+        {"opaque picture past every edge", opaque, -5, -5, 40, 30, {255, 255, 255, 255}, false},
+        {"translucent picture", seeThrough, 0, 0, 32, 24, {255, 255, 255, 255}, false},
+        {"opaque picture one row short", opaque, 0, 0, 32, 23, {255, 255, 255, 255}, false},
+        {"opaque picture at half opacity", opaque, 0, 0, 32, 24, {128, 128, 128, 128}, false},
+        {"nothing drawn", opaque, 0, 0, 32, 24, {255, 255, 255, 255}, true},
+    };
+    for (const Case& k : cases) {
+        // The frame starts as garbage (last frame's pixels); with clear() first it is the reference.
+        Canvas ref(32, 24), frame(32, 24);
+        randomFill(ref.px, 11);
+        frame.px = ref.px;
+        QuadDraw q = test::rectQuad(k.tex, k.x0, k.y0, k.x1, k.y1);
+        q.color = k.tint;
+        ref.renderer.clear(black);
+        // The row extents (and so the opaque test) come on a texture's second sight, as in a running game.
+        for (int pass = 0; pass < 2; ++pass) {
+            frame.renderer.clearForFrame(black);
+            if (!k.drawsNothing) frame.renderer.drawQuad(q);
+            frame.renderer.finish();
+        }
+        if (!k.drawsNothing) ref.renderer.drawQuad(q);
+        EXPECT_EQ(frame.px, ref.px) << k.what;
+    }
+    opaque->release();
+    seeThrough->release();
+}
