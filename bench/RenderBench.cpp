@@ -3,7 +3,7 @@
 //
 // Scenes: (a) one full-screen semi-transparent layer; (b) fifty 256x256 sprites at scale 0.8, bilinear;
 // (c) the same turned by 20 degrees; (d) a level frame: four full-screen backgrounds and forty sprites, a
-// quarter of them turned.
+// quarter of them turned; (e) a full-screen translucent picture drawn 1:1.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -176,6 +176,42 @@ void BM_memcpy_frame(benchmark::State& st) {
     }
 }
 
+/// A full-screen picture, translucent everywhere (a dimming veil or a mist layer), drawn 1:1.
+Texture* makeVeil() {
+    Texture* t = Texture::createEmpty(kW, kH);
+    t->retain();
+    uint8_t* p = t->mutablePixels();
+    for (int i = 0; i < kW * kH; ++i) {
+        uint8_t a = static_cast<uint8_t>(96 + (i % 61));
+        p[i * 4 + 0] = static_cast<uint8_t>((i % 251) * a / 255);
+        p[i * 4 + 1] = static_cast<uint8_t>((i / kW % 241) * a / 255);
+        p[i * 4 + 2] = static_cast<uint8_t>(a / 2);
+        p[i * 4 + 3] = a;
+    }
+    return t;
+}
+void BM_e_veil_ours(benchmark::State& st) {
+    OurFrame f;
+    Texture* t = makeVeil();
+    for (auto _ : st) {
+        drawSprite(f.r, t, {kW / 2.0f, kH / 2.0f, 1, 0});
+        benchmark::DoNotOptimize(f.px.data());
+    }
+    t->release();
+}
+void BM_e_veil_pixman(benchmark::State& st) {
+    PixFrame f;
+    Texture* t = makeVeil();
+    pixman_image_t* img = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<uint32_t*>(t->pixelVector().data()), kW * 4);
+    for (auto _ : st) {
+        pixman_image_composite32(PIXMAN_OP_OVER, img, nullptr, f.img, 0, 0, 0, 0, 0, 0, kW, kH);
+        benchmark::DoNotOptimize(f.px.data());
+    }
+    pixman_image_unref(img);
+    t->release();
+}
+
 template <int Degrees>
 void BM_sprites_ours(benchmark::State& st) {
     OurFrame f;
@@ -248,6 +284,8 @@ BENCHMARK(BM_sprites_pixman<20>)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_e_veil_ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_e_veil_pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_d_level_ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_d_level_pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -289,6 +327,9 @@ int main(int argc, char** argv) {
     row("(b) 50 sprites x0.8", "BM_b_scaled_ours", "BM_b_scaled_pixman", "pixman/ours >= 2");
     row("(c) 50 sprites x0.8 20deg", "BM_c_rotated_ours", "BM_c_rotated_pixman", "pixman/ours >= 2");
     row("(d) level frame", "BM_d_level_ours", "BM_d_level_pixman", "ours < 2000 us");
+    row("(e) translucent picture 1:1", "BM_e_veil_ours", "BM_e_veil_pixman", "");
+    std::printf("%-28s %10.1f %21s %7.2fx  (ours / memcpy, target < 2)\n", "    vs memcpy", mem, "",
+                mem > 0 ? t("BM_e_veil_ours") / mem : 0.0);
     benchmark::Shutdown();
     return 0;
 }

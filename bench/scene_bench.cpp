@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         if (!fs::exists(rb)) rb = CAMPFIRE_RENDER_BENCH;
         std::printf("\nRenderer against pixman (%s)\n", rb.c_str());
         std::fflush(stdout);
-        std::string cmd = "\"" + rb.string() + "\" --benchmark_min_time=0.2";
+        std::string cmd = "\"" + rb.string() + "\" --benchmark_min_time=0.2 --benchmark_color=false";
         int rc = std::system(cmd.c_str());
         if (rc != 0) std::fprintf(stderr, "scene_bench: render_bench failed (%d)\n", rc);
     }

@@ -22,33 +22,41 @@ inline __m256i div255(__m256i t) {
 
 inline __m256i over8(__m256i s, __m256i d) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i c128 = _mm256_set1_epi16(128);
-    const __m256i alphaIdx = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
-                                              7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-    __m256i alo = _mm256_shuffle_epi8(slo, alphaIdx), ahi = _mm256_shuffle_epi8(shi, alphaIdx);
+    // 255 - alpha per pixel, spread over its four 16-bit channel lanes straight from the bytes (-1 picks 0).
+    const __m256i invLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3,
+                                           -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i invHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11,
+                                           -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    __m256i inv = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    __m256i alo = _mm256_shuffle_epi8(inv, invLo), ahi = _mm256_shuffle_epi8(inv, invHi);
     __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
-    dlo = div255(_mm256_add_epi16(_mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)), c128));
-    dhi = div255(_mm256_add_epi16(_mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)), c128));
+    dlo = div255(_mm256_add_epi16(_mm256_mullo_epi16(dlo, alo), c128));
+    dhi = div255(_mm256_add_epi16(_mm256_mullo_epi16(dhi, ahi), c128));
     return _mm256_adds_epu8(_mm256_packus_epi16(dlo, dhi), s);
 }
 }  // namespace
 
 int overSpanAvx2(uint32_t* dst, const uint32_t* src, int n) {
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        __m256i a = _mm256_and_si256(s, alphaMask);
-        if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask))) == 0xFFFFFFFFu) {
+    auto put = [&](__m256i s, int i) {
+        // testc: every alpha bit set (all eight opaque); testz: all eight clear.
+        if (_mm256_testc_si256(s, alphaMask)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
-            continue;
+            return;
         }
-        if (_mm256_testz_si256(s, s)) continue;
+        if (_mm256_testz_si256(s, s)) return;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), over8(s, d));
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+        put(s0, i);
+        put(s1, i + 8);
     }
+    for (; i + 8 <= n; i += 8) put(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), i);
     return i;
 }
 
