@@ -515,7 +515,70 @@ const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
     return &e.rows;
 }
 
+// ---- half-size copies
+//
+// A large texture drawn at half its size or less (characters at 0.4 from a 1024 x 1024 atlas) reads two
+// or more texels per pixel and row, scattered over many rows: most of the time goes to memory. Such draws
+// sample a half-size copy instead (each texel the mean of a 2 x 2 block, as a GL mipmap level), built on
+// the second sight of a texture version like the row extents.
+namespace {
+constexpr int kHalfSizeMinTexels = 512 * 512;  // smaller textures stay in cache anyway
+struct HalfEntry {
+    RefPtr<Texture> source;
+    RefPtr<Texture> half;  // null until built
+    uint64_t version = 0;
+    bool seen = false;
+};
+std::unordered_map<const Texture*, HalfEntry>& halfCache() {
+    static std::unordered_map<const Texture*, HalfEntry> cache;
+    return cache;
+}
+}  // namespace
+
+const Texture* CpuRenderer::halfSize(const Texture* t) {
+    auto& cache = halfCache();
+    HalfEntry& e = cache[t];
+    if (!e.source) {
+        e.source = const_cast<Texture*>(t);
+        e.version = t->getVersion();
+        return nullptr;
+    }
+    if (e.version != t->getVersion()) {
+        e.version = t->getVersion();
+        e.half = nullptr;
+        return nullptr;
+    }
+    if (!e.half) {
+        const int W = t->getWidth(), H = t->getHeight();
+        const int w = (W + 1) / 2, h = (H + 1) / 2;
+        Texture* half = Texture::createEmpty(w, h, t->getName());
+        const uint8_t* src = t->pixels();
+        uint8_t* dst = half->mutablePixels();
+        const size_t rowBytes = static_cast<size_t>(W) * 4;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* r0 = src + static_cast<size_t>(2 * y) * rowBytes;
+            const uint8_t* r1 = 2 * y + 1 < H ? r0 + rowBytes : r0;
+            uint8_t* out = dst + static_cast<size_t>(y) * w * 4;
+            for (int x = 0; x < w; ++x) {
+                const int x0 = 2 * x * 4, x1 = (2 * x + 1 < W ? 2 * x + 1 : 2 * x) * 4;
+                for (int c = 0; c < 4; ++c)
+                    out[x * 4 + c] =
+                        static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) >> 2);
+            }
+        }
+        e.half = half;
+    }
+    return e.half.get();
+}
+
 void CpuRenderer::releaseUnusedTextureInfo() {
+    auto& halves = halfCache();
+    for (auto it = halves.begin(); it != halves.end();) {
+        if (it->second.source->getReferenceCount() <= 1)
+            it = halves.erase(it);
+        else
+            ++it;
+    }
     auto& cache = extentCache();
     for (auto it = cache.begin(); it != cache.end();) {
         if (it->second.texture->getReferenceCount() <= 1)
@@ -526,6 +589,7 @@ void CpuRenderer::releaseUnusedTextureInfo() {
 }
 
 void CpuRenderer::clearTextureInfo() {
+    halfCache().clear();
     extentCache().clear();
 }
 
@@ -726,11 +790,25 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
             return;
         s.tex = q.texture;
         s.bilinear = q.sampling == Sampling::Bilinear;
+        // Drawn at half size or less on both axes: the half-size copy, in its own texel units.
+        if (s.bilinear && W * H >= kHalfSizeMinTexels && s.sx * s.sx + s.tx * s.tx >= 4 &&
+            s.sy * s.sy + s.ty * s.ty >= 4) {
+            if (const Texture* half = halfSize(q.texture)) {
+                const double ks = half->getWidth() / W, kt = half->getHeight() / H;
+                s.s0 *= ks;
+                s.sx *= ks;
+                s.sy *= ks;
+                s.t0 *= kt;
+                s.tx *= kt;
+                s.ty *= kt;
+                s.tex = half;
+            }
+        }
         s.color = packColor(q.color);
         s.white = s.color == 0xFFFFFFFFu;
         uint32_t d = q.blend.dst;
-        s.extents = d == ONE || d == ONE_MINUS_SRC_ALPHA || d == ONE_MINUS_SRC_COLOR ? rowExtents(q.texture)
-                                                                                     : nullptr;
+        s.extents =
+            d == ONE || d == ONE_MINUS_SRC_ALPHA || d == ONE_MINUS_SRC_COLOR ? rowExtents(s.tex) : nullptr;
         sp = &s;
     }
 

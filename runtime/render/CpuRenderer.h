@@ -55,8 +55,9 @@ class CpuRenderer : public Renderer {
     uint64_t quadCount() const { return quads_; }
     uint64_t pixelCount() const { return pixelsTouched_; }
 
-    /// Per-texture row extents the renderer keeps to skip clear texels (see the .cpp). Dropped for
-    /// textures nobody else holds whenever a renderer is made; clearTextureInfo drops all.
+    /// Per-texture row extents the renderer keeps to skip clear texels, and half-size copies of large
+    /// textures for drawing them small (see the .cpp). Dropped for textures nobody else holds whenever a
+    /// renderer is made; clearTextureInfo drops all.
     struct RowExtents;
     static void releaseUnusedTextureInfo();
     static void clearTextureInfo();
@@ -69,6 +70,7 @@ class CpuRenderer : public Renderer {
     void fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const Vec2* uvPts);
     void drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s);
     static const RowExtents* rowExtents(const Texture* t);
+    static const Texture* halfSize(const Texture* t);
     void directSpan(uint32_t* dst, const uint32_t* row, int sx0, int n, int rowIndex, const QuadDraw& q,
                     const Sampler* s, uint32_t mask);
 

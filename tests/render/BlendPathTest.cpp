@@ -184,3 +184,84 @@ TEST(FrameClear, AnOpaqueFullScreenPictureStandsInForTheClearAndAnythingElseGets
     opaque->release();
     seeThrough->release();
 }
+
+namespace {
+
+/// Large noise texture (premultiplied), big enough for the half-size copies.
+Texture* largeNoise(int w, int h, uint32_t seed) {
+    Texture* t = Texture::createEmpty(w, h);
+    t->retain();
+    uint8_t* p = t->mutablePixels();
+    Lcg r{seed};
+    for (int i = 0; i < w * h; ++i) {
+        uint8_t a = static_cast<uint8_t>(i % 3 == 0 ? 255 : r.next());
+        for (int c = 0; c < 3; ++c) p[i * 4 + c] = static_cast<uint8_t>(r.next() % (a + 1u));
+        p[i * 4 + 3] = a;
+    }
+    return t;
+}
+
+/// The 2 x 2 box mean of a texture with even sides.
+Texture* boxHalf(const Texture* t) {
+    const int w = t->getWidth() / 2, h = t->getHeight() / 2, W = t->getWidth();
+    Texture* half = Texture::createEmpty(w, h);
+    half->retain();
+    const uint8_t* s = t->pixels();
+    uint8_t* d = half->mutablePixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int xx, int yy) { return s[(static_cast<size_t>(yy) * W + xx) * 4 + c]; };
+                d[(y * w + x) * 4 + c] =
+                    static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                          at(2 * x + 1, 2 * y + 1) + 2) >>
+                                         2);
+            }
+    return half;
+}
+
+std::vector<uint8_t> drawTwice(const Texture* t, float cx, float cy, float w, float h, float degrees) {
+    Canvas c(120, 100);
+    // The first sight of a texture version draws it as it is; the copy comes with the second.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::fill(c.px.begin(), c.px.end(), 0);
+        c.renderer.drawQuad(placed(t, cx, cy, w, h, degrees));
+    }
+    return c.px;
+}
+
+}  // namespace
+
+TEST(HalfSize, LargeTexturesDrawnSmallSampleTheirHalfSizeCopy) {
+    Texture* big = largeNoise(512, 512, 21);
+    Texture* half = boxHalf(big);
+    // At 0.2 and 0.4, turned or not, the picture is the half-size texture's at twice the scale, exactly.
+    for (float scale : {0.2f, 0.4f})
+        for (float degrees : {0.0f, 17.0f}) {
+            std::vector<uint8_t> got = drawTwice(big, 60, 50, 512 * scale, 512 * scale, degrees);
+            std::vector<uint8_t> want = drawTwice(half, 60, 50, 512 * scale, 512 * scale, degrees);
+            EXPECT_EQ(got, want) << "scale " << scale << " deg " << degrees;
+        }
+    // At 0.6 (under two texels a pixel) the full texture is sampled, on the second sight as on the first.
+    {
+        Canvas once(120, 100);
+        once.renderer.drawQuad(placed(big, 60, 50, 512 * 0.6f, 512 * 0.6f, 17));
+        EXPECT_EQ(drawTwice(big, 60, 50, 512 * 0.6f, 512 * 0.6f, 17), once.px);
+    }
+    // Small textures are never copied: a 256 x 256 one at 0.3 samples itself.
+    {
+        Texture* small = largeNoise(256, 256, 4);
+        Canvas once(120, 100);
+        once.renderer.drawQuad(placed(small, 60, 50, 256 * 0.3f, 256 * 0.3f, 0));
+        EXPECT_EQ(drawTwice(small, 60, 50, 256 * 0.3f, 256 * 0.3f, 0), once.px);
+        small->release();
+    }
+    // New pixels in the texture: the copy follows them.
+    std::vector<uint8_t> before = drawTwice(big, 60, 50, 200, 200, 0);
+    std::memset(big->mutablePixels(), 0, static_cast<size_t>(512) * 512 * 4);
+    std::vector<uint8_t> after = drawTwice(big, 60, 50, 200, 200, 0);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(after, std::vector<uint8_t>(after.size(), 0));
+    big->release();
+    half->release();
+}
