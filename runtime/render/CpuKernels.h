@@ -39,5 +39,9 @@ int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w,
 /// in 32 bits). Edge texels clamp. Writes all n pixels.
 int bilinearAvx2(const uint8_t* texels, int width, int height, int32_t sf, int32_t tf, int32_t dsf,
                  int32_t dtf, uint32_t* out, int n);
+/// bilinearAvx2 followed by premultiplied source-over onto dst[0..n), in one pass. Returns 0 (nothing
+/// done) for textures narrower or lower than two texels.
+int bilinearOverAvx2(const uint8_t* texels, int width, int height, int32_t sf, int32_t tf, int32_t dsf,
+                     int32_t dtf, uint32_t* dst, int n);
 
 }  // namespace cf::kernels

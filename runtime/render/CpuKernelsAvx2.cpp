@@ -284,67 +284,113 @@ inline __m256i mix16(__m256i a, __m256i b, __m256i w) {
 }
 }  // namespace
 
-int bilinearAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
-                 uint32_t* out, int n) {
-    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+namespace {
+/// Eight bilinear samples at s, t (16.16, per lane). Edge texels clamp: a lane left of the first column
+/// reads column 0 with weight 0 on its right neighbour, a lane at or past the last reads the last pair
+/// with weight 256 on the right one; the same for rows. That gives what clamping both texels gives
+/// (bilerpScalar), with every pair one 64-bit load inside the texture.
+inline __m256i bilinear8(const int* base, int W, __m256i s, __m256i t, __m256i wMax, __m256i hMax) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ff = _mm256_set1_epi32(0xFF);
-    const __m256i wLimit = _mm256_set1_epi32(W - 1), hLimit = _mm256_set1_epi32(H - 1);
-    const __m256i stride = _mm256_set1_epi32(W);
+    const __m256i c256 = _mm256_set1_epi32(256);
+    __m256i xi = _mm256_srai_epi32(s, 16), yi = _mm256_srai_epi32(t, 16);
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), ff);
+    __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), ff);
+    fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, xi), fx);
+    fy = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, yi), fy);
+    fx = _mm256_blendv_epi8(fx, c256, _mm256_cmpgt_epi32(xi, wMax));
+    fy = _mm256_blendv_epi8(fy, c256, _mm256_cmpgt_epi32(yi, hMax));
+    xi = _mm256_min_epi32(_mm256_max_epi32(xi, zero), wMax);
+    yi = _mm256_min_epi32(_mm256_max_epi32(yi, zero), hMax);
+    alignas(32) int off[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(off),
+                       _mm256_add_epi32(_mm256_mullo_epi32(yi, _mm256_set1_epi32(W)), xi));
+    // Each texel pair (left, right) is one 64-bit load; pairs are then split into left and right vectors
+    // (gathers are slow on some processors).
+    auto pairs = [&](const int* row, int a, int b, int c, int d) {
+        __m128 lo =
+            _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + off[a]))),
+                         reinterpret_cast<const __m64*>(row + off[b]));
+        __m128 hi =
+            _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + off[c]))),
+                         reinterpret_cast<const __m64*>(row + off[d]));
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+    };
+    __m256 t01 = pairs(base, 0, 1, 4, 5), t23 = pairs(base, 2, 3, 6, 7);
+    __m256 b01 = pairs(base + W, 0, 1, 4, 5), b23 = pairs(base + W, 2, 3, 6, 7);
+    __m256i c00 = _mm256_castps_si256(_mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(2, 0, 2, 0)));
+    __m256i c10 = _mm256_castps_si256(_mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(3, 1, 3, 1)));
+    __m256i c01 = _mm256_castps_si256(_mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0)));
+    __m256i c11 = _mm256_castps_si256(_mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1)));
+    fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+    // Pixels 0,1 (and 4,5) of each lane in the low halves, 2,3 (6,7) in the high ones.
+    __m256i fxl = _mm256_unpacklo_epi32(fx, fx), fxh = _mm256_unpackhi_epi32(fx, fx);
+    __m256i fyl = _mm256_unpacklo_epi32(fy, fy), fyh = _mm256_unpackhi_epi32(fy, fy);
+    __m256i lo = mix16(mix16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero), fxl),
+                       mix16(_mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), fxl), fyl);
+    __m256i hi = mix16(mix16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero), fxh),
+                       mix16(_mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fxh), fyh);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+template <bool Over>
+int bilinearSpan(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
+                 uint32_t* out, int n) {
+    if (W < 2 || H < 2) {
+        // No pair to load: the plain clamped sampler.
+        if (Over) return 0;
+        for (int i = 0; i < n; ++i) out[i] = bilerpScalar(texels, W, H, sf + i * dsf, tf + i * dtf);
+        return n;
+    }
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i wMax = _mm256_set1_epi32(W - 2), hMax = _mm256_set1_epi32(H - 2);
+    const __m256i ds8 = _mm256_set1_epi32(8 * dsf), dt8 = _mm256_set1_epi32(8 * dtf);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const int* base = reinterpret_cast<const int*>(texels);
+    __m256i s = _mm256_add_epi32(_mm256_set1_epi32(sf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf)));
+    __m256i t = _mm256_add_epi32(_mm256_set1_epi32(tf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf)));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i s = _mm256_add_epi32(_mm256_set1_epi32(sf + i * dsf),
-                                     _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf)));
-        __m256i t = _mm256_add_epi32(_mm256_set1_epi32(tf + i * dtf),
-                                     _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf)));
-        __m256i xi = _mm256_srai_epi32(s, 16), yi = _mm256_srai_epi32(t, 16);
-        // Interior when 0 <= xi < W-1 and 0 <= yi < H-1 for all eight.
-        __m256i outside = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, xi),
-                            _mm256_cmpgt_epi32(xi, _mm256_sub_epi32(wLimit, _mm256_set1_epi32(1)))),
-            _mm256_or_si256(_mm256_cmpgt_epi32(zero, yi),
-                            _mm256_cmpgt_epi32(yi, _mm256_sub_epi32(hLimit, _mm256_set1_epi32(1)))));
-        if (!_mm256_testz_si256(outside, outside)) {
-            for (int k = 0; k < 8; ++k)
-                out[i + k] = bilerpScalar(texels, W, H, sf + (i + k) * dsf, tf + (i + k) * dtf);
+        __m256i px = bilinear8(base, W, s, t, wMax, hMax);
+        s = _mm256_add_epi32(s, ds8);
+        t = _mm256_add_epi32(t, dt8);
+        if (!Over) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
             continue;
         }
-        // Each texel pair (left, right) is one 64-bit load; pairs are then split into left and right
-        // vectors (gathers are slow on some processors).
-        alignas(32) int off[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(off),
-                           _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi));
-        auto pairs = [&](const int* row, int a, int b, int c, int d) {
-            __m128 lo = _mm_loadh_pi(
-                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + off[a]))),
-                reinterpret_cast<const __m64*>(row + off[b]));
-            __m128 hi = _mm_loadh_pi(
-                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + off[c]))),
-                reinterpret_cast<const __m64*>(row + off[d]));
-            return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
-        };
-        __m256 t01 = pairs(base, 0, 1, 4, 5), t23 = pairs(base, 2, 3, 6, 7);
-        __m256 b01 = pairs(base + W, 0, 1, 4, 5), b23 = pairs(base + W, 2, 3, 6, 7);
-        __m256i c00 = _mm256_castps_si256(_mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(2, 0, 2, 0)));
-        __m256i c10 = _mm256_castps_si256(_mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(3, 1, 3, 1)));
-        __m256i c01 = _mm256_castps_si256(_mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0)));
-        __m256i c11 = _mm256_castps_si256(_mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1)));
-        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), ff);
-        __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), ff);
-        fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
-        fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-        // Pixels 0,1 (and 4,5) of each lane in the low halves, 2,3 (6,7) in the high ones.
-        __m256i fxl = _mm256_unpacklo_epi32(fx, fx), fxh = _mm256_unpackhi_epi32(fx, fx);
-        __m256i fyl = _mm256_unpacklo_epi32(fy, fy), fyh = _mm256_unpackhi_epi32(fy, fy);
-        __m256i lo = mix16(mix16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero), fxl),
-                           mix16(_mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), fxl), fyl);
-        __m256i hi = mix16(mix16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero), fxh),
-                           mix16(_mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fxh), fyh);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        if (_mm256_testc_si256(px, alphaMask)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+        } else if (!_mm256_testz_si256(px, px)) {
+            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), over8(px, d));
+        }
     }
-    for (; i < n; ++i) out[i] = bilerpScalar(texels, W, H, sf + i * dsf, tf + i * dtf);
+    if (i < n) {
+        // The last few pixels through the same lanes, the target touched only where they are.
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), step);
+        __m256i px = bilinear8(base, W, s, t, wMax, hMax);
+        if (Over) {
+            if (!_mm256_testz_si256(px, live)) {
+                __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, over8(px, d));
+            }
+        } else {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, px);
+        }
+    }
     return n;
+}
+}  // namespace
+
+int bilinearAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
+                 uint32_t* out, int n) {
+    return bilinearSpan<false>(texels, W, H, sf, tf, dsf, dtf, out, n);
+}
+
+int bilinearOverAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
+                     uint32_t* dst, int n) {
+    return bilinearSpan<true>(texels, W, H, sf, tf, dsf, dtf, dst, n);
 }
 
 }  // namespace cf::kernels
@@ -380,6 +426,9 @@ int lerpColumnsOverAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*,
     return 0;
 }
 int bilinearAvx2(const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*, int) {
+    return 0;
+}
+int bilinearOverAvx2(const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*, int) {
     return 0;
 }
 }  // namespace cf::kernels

@@ -1080,6 +1080,10 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
             }
         } else if (kWide && fitsInt32(sf, dsf, n) && fitsInt32(tf, dtf, n) && W < 32768 && H < 32768 &&
                    static_cast<int64_t>(W) * H < (1ll << 30)) {
+            if (s->white && mask == 0xFFFFFFFFu && q.blend == BlendFunc::premultiplied() &&
+                kernels::bilinearOverAvx2(texels, W, H, static_cast<int32_t>(sf), static_cast<int32_t>(tf),
+                                          static_cast<int32_t>(dsf), static_cast<int32_t>(dtf), dst, n) == n)
+                return;  // sampled and blended in one pass
             kernels::bilinearAvx2(texels, W, H, static_cast<int32_t>(sf), static_cast<int32_t>(tf),
                                   static_cast<int32_t>(dsf), static_cast<int32_t>(dtf), buf, n);
         } else {
