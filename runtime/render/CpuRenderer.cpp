@@ -572,9 +572,13 @@ const Texture* CpuRenderer::halfSize(const Texture* t) {
 }
 
 void CpuRenderer::releaseUnusedTextureInfo() {
+    // Half-size copies first: a source nobody else holds has one reference from each cache it is in. Its
+    // copy then has only its row extents' reference left, and goes below.
     auto& halves = halfCache();
+    const auto& extents = extentCache();
     for (auto it = halves.begin(); it != halves.end();) {
-        if (it->second.source->getReferenceCount() <= 1)
+        const unsigned ours = 1u + (extents.count(it->first) ? 1u : 0u);
+        if (it->second.source->getReferenceCount() <= ours)
             it = halves.erase(it);
         else
             ++it;
@@ -586,6 +590,10 @@ void CpuRenderer::releaseUnusedTextureInfo() {
         else
             ++it;
     }
+}
+
+size_t CpuRenderer::textureInfoCount() {
+    return extentCache().size() + halfCache().size();
 }
 
 void CpuRenderer::clearTextureInfo() {

@@ -7,8 +7,11 @@
 //
 // Speed: a span is fetched (texels into a row buffer, tinted) and then blended. Axis-aligned quads set up
 // their span once and sample separably (two texture rows mixed, then columns from a per-quad table);
-// 1:1 quads copy texels; the clear ends of texture rows are skipped once a texture is known; the hot
-// kernels have SSE2 and, chosen at run time, AVX2 versions, with portable code for other targets.
+// 1:1 quads copy texels; the clear ends of texture rows are skipped once a texture is known; large
+// textures drawn at half size or less sample a half-size copy; source-over and the straight-alpha pairs
+// (SRC_ALPHA with ONE_MINUS_SRC_ALPHA or ONE) have their own blend loops, the other pairs share a general
+// one; the hot kernels have SSE2 and, chosen at run time, AVX2 versions, with portable code for other
+// targets.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +64,8 @@ class CpuRenderer : public Renderer {
     struct RowExtents;
     static void releaseUnusedTextureInfo();
     static void clearTextureInfo();
+    /// Entries those caches hold (row extents plus half-size copies), for tests.
+    static size_t textureInfoCount();
 
   private:
     struct IRect {

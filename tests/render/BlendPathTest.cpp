@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/base/Ref.h"
 #include "tests/render/TestPixels.h"
 
 using namespace cf;
@@ -264,4 +265,29 @@ TEST(HalfSize, LargeTexturesDrawnSmallSampleTheirHalfSizeCopy) {
     EXPECT_EQ(after, std::vector<uint8_t>(after.size(), 0));
     big->release();
     half->release();
+}
+
+TEST(HalfSize, CopiesAndRowExtentsGoWithTheirTexture) {
+    CpuRenderer::clearTextureInfo();
+    Texture* big = largeNoise(512, 512, 8);
+    AutoreleasePool::drain();  // the test's own reference is the only one
+    {
+        Canvas c(120, 100);
+        for (int pass = 0; pass < 3; ++pass) {
+            c.renderer.drawQuad(placed(big, 60, 50, 200, 200, 0));     // the half-size copy and its extents
+            c.renderer.drawQuad(test::rectQuad(big, 0, 0, 512, 512));  // the texture's own extents
+        }
+    }
+    AutoreleasePool::drain();
+    EXPECT_EQ(CpuRenderer::textureInfoCount(), 3u);  // the texture in both caches, its copy in one
+    std::vector<uint8_t> px(16 * 16 * 4);
+    {
+        // Still held by the test: a new renderer keeps what it knows.
+        CpuRenderer next(px.data(), 16, 16, AffineTransform::identity());
+        EXPECT_EQ(CpuRenderer::textureInfoCount(), 3u);
+    }
+    big->release();
+    // Held by the caches alone: the next renderer lets go of all of it (the texture is freed).
+    CpuRenderer next(px.data(), 16, 16, AffineTransform::identity());
+    EXPECT_EQ(CpuRenderer::textureInfoCount(), 0u);
 }
