@@ -706,6 +706,10 @@ void CpuRenderer::drawQuad(const QuadDraw& q) {
     if (width_ == 0 || height_ == 0) return;
     if (q.texture && (q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0)) return;
     if (mask_ == ColorMask{false, false, false, false}) return;
+    // A source-alpha blend at vertex alpha 0 (a particle faded out) adds nothing and keeps the target.
+    if (q.color.a == 0 && q.blend.src == SRC_ALPHA &&
+        (q.blend.dst == ONE || q.blend.dst == ONE_MINUS_SRC_ALPHA))
+        return;
     ++quads_;
     Vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = view_.apply(q.v[i].pos);

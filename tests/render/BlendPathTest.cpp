@@ -134,6 +134,7 @@ TEST(BlendPaths, StraightAlphaPairsAreBitExactAgainstTheGeneralLoop) {
 TEST(BlendPaths, AFullyClearSourceLeavesTheTargetAlone) {
     // Alpha 0 with colour in it: (SRC_ALPHA, ...) adds nothing, so the target keeps its bytes exactly.
     Texture* t = test::solidTexture(16, 16, {200, 100, 50, 0});
+    Texture* opaque = test::solidTexture(16, 16, {200, 100, 50, 255});
     for (BlendFunc blend : {BlendFunc{SRC_ALPHA, ONE_MINUS_SRC_ALPHA}, BlendFunc{SRC_ALPHA, ONE}}) {
         Canvas c(24, 24);
         randomFill(c.px, 3);
@@ -142,8 +143,17 @@ TEST(BlendPaths, AFullyClearSourceLeavesTheTargetAlone) {
         q.blend = blend;
         c.renderer.drawQuad(q);
         EXPECT_EQ(c.px, before);
+        // A faded-out particle (vertex alpha 0) over an opaque picture is not even rasterised.
+        QuadDraw faded = placed(opaque, 12, 12, 20, 20, 0);
+        faded.blend = blend;
+        faded.color = {255, 255, 255, 0};
+        const uint64_t touched = c.renderer.pixelCount();
+        c.renderer.drawQuad(faded);
+        EXPECT_EQ(c.renderer.pixelCount(), touched);
+        EXPECT_EQ(c.px, before);
     }
     t->release();
+    opaque->release();
 }
 
 TEST(FrameClear, AnOpaqueFullScreenPictureStandsInForTheClearAndAnythingElseGetsIt) {
