@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "runtime/render/CpuRenderer.h"
 #include "runtime/render/Texture.h"
 
@@ -292,6 +294,8 @@ BENCHMARK(BM_d_level_pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 /// Console output plus the mean time per run of each benchmark, for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Colours only on a terminal (the scene bench and logs read plain text).
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         // The median CPU time of the repetitions (the machine may be shared: CPU time and medians resist
@@ -324,9 +328,9 @@ int main(int argc, char** argv) {
     row("(a) full-screen layer", "BM_a_layer_ours", "BM_a_layer_pixman", "");
     std::printf("%-28s %10.1f %21s %7.2fx  (ours / memcpy, target <= 2)\n", "    vs memcpy", mem, "",
                 mem > 0 ? t("BM_a_layer_ours") / mem : 0.0);
-    row("(b) 50 sprites x0.8", "BM_b_scaled_ours", "BM_b_scaled_pixman", "pixman/ours >= 2");
-    row("(c) 50 sprites x0.8 20deg", "BM_c_rotated_ours", "BM_c_rotated_pixman", "pixman/ours >= 2");
-    row("(d) level frame", "BM_d_level_ours", "BM_d_level_pixman", "ours < 2000 us");
+    row("(b) 50 sprites x0.8", "BM_b_scaled_ours", "BM_b_scaled_pixman", "pixman/ours >= 3");
+    row("(c) 50 sprites x0.8 20deg", "BM_c_rotated_ours", "BM_c_rotated_pixman", "pixman/ours >= 5");
+    row("(d) level frame", "BM_d_level_ours", "BM_d_level_pixman", "pixman/ours >= 3");
     row("(e) translucent picture 1:1", "BM_e_veil_ours", "BM_e_veil_pixman", "");
     std::printf("%-28s %10.1f %21s %7.2fx  (ours / memcpy, target < 2)\n", "    vs memcpy", mem, "",
                 mem > 0 ? t("BM_e_veil_ours") / mem : 0.0);
