@@ -527,7 +527,6 @@ struct HalfEntry {
     RefPtr<Texture> source;
     RefPtr<Texture> half;  // null until built
     uint64_t version = 0;
-    bool seen = false;
 };
 std::unordered_map<const Texture*, HalfEntry>& halfCache() {
     static std::unordered_map<const Texture*, HalfEntry> cache;
