@@ -11,9 +11,12 @@
 //
 // To add a level to the bench, drop a script into bench/scenes/ (no code changes): start with `wait 1`,
 // `tap 536 396` (play), wait for the list, swipe to the level's page, tap it, then play. `dump FILE` shows
-// where things are. Keep screenshots out (they would be timed as part of the next frame).
+// where things are; the bench skips `screenshot` and `dump` lines.
 //
-//     scene_bench [--scenes DIR] [--assets DIR] [--frame WxH] [--only NAME] [--no-render-bench]
+//     scene_bench [--scenes DIR] [--assets DIR] [--frame WxH] [--only NAME] [--frames FILE.csv]
+//                 [--no-render-bench]
+//
+// --frames writes every frame (script, frame, simulated seconds, scene, update and render ms) as CSV.
 //
 // Pin it to one core for stable figures: `taskset -c 2 scene_bench` (scripts/bench does). At the end it runs
 // render_bench (the renderer against pixman), unless --no-render-bench.
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
     std::string scenesDir = CAMPFIRE_BENCH_SCENES_DIR;
     std::string assets = CAMPFIRE_PACK_DIR;
     std::string only;
+    std::string framesPath;  // every frame as CSV, for finding the slow ones
     int width = 1024, height = 768;
     bool renderBench = true;
     for (int i = 1; i < argc; ++i) {
@@ -115,12 +119,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "scene_bench: bad frame \"%s\" (WxH, at most 8192x8192)\n", v.c_str());
                 return 2;
             }
+        } else if (a == "--frames") {
+            framesPath = next();
         } else if (a == "--no-render-bench") {
             renderBench = false;
         } else {
             std::fprintf(stderr,
                          "usage: scene_bench [--scenes DIR] [--assets DIR] [--frame WxH] [--only NAME] "
-                         "[--no-render-bench]\n");
+                         "[--frames FILE.csv] [--no-render-bench]\n");
             return 2;
         }
     }
@@ -146,6 +152,12 @@ int main(int argc, char** argv) {
     const fs::path dataRoot =
         fs::temp_directory_path() / ("campfire-scene-bench-" + std::to_string(::getpid()));
 
+    FILE* frameLog = framesPath.empty() ? nullptr : std::fopen(framesPath.c_str(), "w");
+    if (!framesPath.empty() && !frameLog) {
+        std::fprintf(stderr, "scene_bench: cannot write %s\n", framesPath.c_str());
+        return 2;
+    }
+    if (frameLog) std::fprintf(frameLog, "script,frame,seconds,scene,update_ms,render_ms\n");
     for (const fs::path& path : scripts) {
         Run run;
         run.script = path.stem().string();
@@ -157,6 +169,11 @@ int main(int argc, char** argv) {
             runs.push_back(run);
             continue;
         }
+        // Pictures and node dumps are for trying a script out: here they would land in the working
+        // directory and be timed with the next frame.
+        std::erase_if(commands, [](const cf::ScriptCommand& c) {
+            return c.kind == cf::ScriptCommand::Kind::Screenshot || c.kind == cf::ScriptCommand::Kind::Dump;
+        });
         fs::path dataDir = dataRoot / run.script;
         fs::remove_all(dataDir, ec);
         cf::Options options;
@@ -179,25 +196,29 @@ int main(int argc, char** argv) {
             };
             Clock::time_point stepStart;
             bool first = true;
-            session.driver().setStepHooks([&] { stepStart = Clock::now(); },
-                                          [&] {
-                                              Clock::time_point t1 = Clock::now();
-                                              draw();
-                                              Clock::time_point t2 = Clock::now();
-                                              if (first) {
-                                                  // Loading the first scene: counted in the cold start.
-                                                  run.coldStartMs = msSince(coldStart, t2);
-                                                  first = false;
-                                                  return;
-                                              }
-                                              std::string name = sceneName(d);
-                                              auto [it, added] = perScene.try_emplace(name);
-                                              if (added) order.push_back(name);
-                                              it->second.update.push_back(msSince(stepStart, t1));
-                                              it->second.render.push_back(msSince(t1, t2));
-                                              it->second.frame.push_back(msSince(stepStart, t2));
-                                              ++run.frames;
-                                          });
+            session.driver().setStepHooks(
+                [&] { stepStart = Clock::now(); },
+                [&] {
+                    Clock::time_point t1 = Clock::now();
+                    draw();
+                    Clock::time_point t2 = Clock::now();
+                    if (first) {
+                        // Loading the first scene: counted in the cold start.
+                        run.coldStartMs = msSince(coldStart, t2);
+                        first = false;
+                        return;
+                    }
+                    std::string name = sceneName(d);
+                    auto [it, added] = perScene.try_emplace(name);
+                    if (added) order.push_back(name);
+                    it->second.update.push_back(msSince(stepStart, t1));
+                    it->second.render.push_back(msSince(t1, t2));
+                    it->second.frame.push_back(msSince(stepStart, t2));
+                    if (frameLog)
+                        std::fprintf(frameLog, "%s,%d,%.3f,%s,%.4f,%.4f\n", run.script.c_str(), run.frames,
+                                     d.getTime(), name.c_str(), msSince(stepStart, t1), msSince(t1, t2));
+                    ++run.frames;
+                });
             session.launch();
             session.driver().step();
             run.ok = session.driver().run(commands, error);
@@ -208,6 +229,7 @@ int main(int argc, char** argv) {
         runs.push_back(run);
     }
     fs::remove_all(dataRoot, ec);
+    if (frameLog) std::fclose(frameLog);
 
     std::printf("\nPer frame at %dx%d, milliseconds (update = one 1/60 s step, render = clear + draw)\n",
                 width, height);

@@ -289,7 +289,8 @@ namespace {
 /// reads column 0 with weight 0 on its right neighbour, a lane at or past the last reads the last pair
 /// with weight 256 on the right one; the same for rows. That gives what clamping both texels gives
 /// (bilerpScalar), with every pair one 64-bit load inside the texture.
-inline __m256i bilinear8(const int* base, int W, __m256i s, __m256i t, __m256i wMax, __m256i hMax) {
+__attribute__((always_inline)) inline __m256i bilinear8(const int* base, int W, __m256i s, __m256i t,
+                                                        __m256i wMax, __m256i hMax) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ff = _mm256_set1_epi32(0xFF);
     const __m256i c256 = _mm256_set1_epi32(256);
