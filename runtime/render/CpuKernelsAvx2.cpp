@@ -5,6 +5,7 @@
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(CF_RENDER_PORTABLE)
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace cf::kernels {
@@ -289,6 +290,7 @@ namespace {
 /// reads column 0 with weight 0 on its right neighbour, a lane at or past the last reads the last pair
 /// with weight 256 on the right one; the same for rows. That gives what clamping both texels gives
 /// (bilerpScalar), with every pair one 64-bit load inside the texture.
+template <bool Clamp>
 __attribute__((always_inline)) inline __m256i bilinear8(const int* base, int W, __m256i s, __m256i t,
                                                         __m256i wMax, __m256i hMax) {
     const __m256i zero = _mm256_setzero_si256();
@@ -297,12 +299,18 @@ __attribute__((always_inline)) inline __m256i bilinear8(const int* base, int W, 
     __m256i xi = _mm256_srai_epi32(s, 16), yi = _mm256_srai_epi32(t, 16);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), ff);
     __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), ff);
-    fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, xi), fx);
-    fy = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, yi), fy);
-    fx = _mm256_blendv_epi8(fx, c256, _mm256_cmpgt_epi32(xi, wMax));
-    fy = _mm256_blendv_epi8(fy, c256, _mm256_cmpgt_epi32(yi, hMax));
-    xi = _mm256_min_epi32(_mm256_max_epi32(xi, zero), wMax);
-    yi = _mm256_min_epi32(_mm256_max_epi32(yi, zero), hMax);
+    if (Clamp) {
+        fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, xi), fx);
+        fy = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, yi), fy);
+        fx = _mm256_blendv_epi8(fx, c256, _mm256_cmpgt_epi32(xi, wMax));
+        fy = _mm256_blendv_epi8(fy, c256, _mm256_cmpgt_epi32(yi, hMax));
+        xi = _mm256_min_epi32(_mm256_max_epi32(xi, zero), wMax);
+        yi = _mm256_min_epi32(_mm256_max_epi32(yi, zero), hMax);
+    } else {
+        (void)c256;
+        (void)wMax;
+        (void)hMax;
+    }
     alignas(32) int off[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(off),
                        _mm256_add_epi32(_mm256_mullo_epi32(yi, _mm256_set1_epi32(W)), xi));
@@ -335,6 +343,26 @@ __attribute__((always_inline)) inline __m256i bilinear8(const int* base, int W, 
     return _mm256_packus_epi16(lo, hi);
 }
 
+/// Narrows [a, b) to the pixels i of a span whose sample f + i * df (16.16) has both texels of its pair
+/// inside 0..size-1: 0 <= (f + i * df) >> 16 <= size - 2.
+inline void interior(int64_t f, int64_t df, int size, int n, int& a, int& b) {
+    const int64_t lo = 0, hi = static_cast<int64_t>(size - 1) << 16;  // inside: lo <= v < hi
+    auto ceilDiv = [](int64_t x, int64_t y) { return x / y + ((x % y != 0) && ((x < 0) == (y < 0))); };
+    int64_t from = 0, to = n;
+    if (df == 0) {
+        if (f < lo || f >= hi) to = 0;
+    } else if (df > 0) {
+        from = std::max<int64_t>(from, ceilDiv(lo - f, df));  // f + i df >= lo
+        to = std::min<int64_t>(to, ceilDiv(hi - f, df));      // f + i df < hi
+    } else {
+        from = std::max<int64_t>(from, ceilDiv(f - hi + 1, -df));  // f + i df <= hi - 1
+        to = std::min<int64_t>(to, (f - lo) / -df + 1);            // f + i df >= lo
+    }
+    a = static_cast<int>(std::max<int64_t>(a, from));
+    b = static_cast<int>(std::min<int64_t>(b, to));
+    if (b < a) b = a;
+}
+
 template <bool Over>
 int bilinearSpan(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
                  uint32_t* out, int n) {
@@ -351,26 +379,42 @@ int bilinearSpan(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, in
     const int* base = reinterpret_cast<const int*>(texels);
     __m256i s = _mm256_add_epi32(_mm256_set1_epi32(sf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf)));
     __m256i t = _mm256_add_epi32(_mm256_set1_epi32(tf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf)));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i px = bilinear8(base, W, s, t, wMax, hMax);
-        s = _mm256_add_epi32(s, ds8);
-        t = _mm256_add_epi32(t, dt8);
+    auto put = [&](__m256i px, int i) {
         if (!Over) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
-            continue;
-        }
-        if (_mm256_testc_si256(px, alphaMask)) {
+        } else if (_mm256_testc_si256(px, alphaMask)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
         } else if (!_mm256_testz_si256(px, px)) {
             __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), over8(px, d));
         }
+    };
+    // Pixels whose four texels all lie inside the texture need no clamping: [inA, inB) of the span.
+    int inA = 0, inB = n;
+    interior(sf, dsf, W, n, inA, inB);
+    interior(tf, dtf, H, n, inA, inB);
+    inA = std::min(inA, n);
+    inB = std::min(std::max(inB, inA), n);
+    int i = 0;
+    for (; i + 8 <= n && i < inA; i += 8) {
+        put(bilinear8<true>(base, W, s, t, wMax, hMax), i);
+        s = _mm256_add_epi32(s, ds8);
+        t = _mm256_add_epi32(t, dt8);
+    }
+    for (; i + 8 <= inB; i += 8) {
+        put(bilinear8<false>(base, W, s, t, wMax, hMax), i);
+        s = _mm256_add_epi32(s, ds8);
+        t = _mm256_add_epi32(t, dt8);
+    }
+    for (; i + 8 <= n; i += 8) {
+        put(bilinear8<true>(base, W, s, t, wMax, hMax), i);
+        s = _mm256_add_epi32(s, ds8);
+        t = _mm256_add_epi32(t, dt8);
     }
     if (i < n) {
         // The last few pixels through the same lanes, the target touched only where they are.
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), step);
-        __m256i px = bilinear8(base, W, s, t, wMax, hMax);
+        __m256i px = bilinear8<true>(base, W, s, t, wMax, hMax);
         if (Over) {
             if (!_mm256_testz_si256(px, live)) {
                 __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);

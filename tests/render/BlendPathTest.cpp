@@ -301,3 +301,52 @@ TEST(HalfSize, CopiesAndRowExtentsGoWithTheirTexture) {
     CpuRenderer next(px.data(), 16, 16, AffineTransform::identity());
     EXPECT_EQ(CpuRenderer::textureInfoCount(), 0u);
 }
+
+#include "runtime/render/CpuKernels.h"
+
+namespace {
+
+/// The wide sampler's rule with both texels of each pair clamped to the edge, 8-bit weights, each mix
+/// rounded.
+uint32_t clampedBilinear(const Texture* t, int32_t sf, int32_t tf) {
+    const int W = t->getWidth(), H = t->getHeight();
+    const int xi = sf >> 16, yi = tf >> 16;
+    const uint32_t fx = (static_cast<uint32_t>(sf) >> 8) & 0xFF, fy = (static_cast<uint32_t>(tf) >> 8) & 0xFF;
+    auto at = [&](int x, int y, int c) {
+        return static_cast<uint32_t>(
+            t->pixels()[(static_cast<size_t>(std::clamp(y, 0, H - 1)) * W + std::clamp(x, 0, W - 1)) * 4 +
+                        c]);
+    };
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t top = (at(xi, yi, c) * (256 - fx) + at(xi + 1, yi, c) * fx + 128) >> 8;
+        uint32_t bot = (at(xi, yi + 1, c) * (256 - fx) + at(xi + 1, yi + 1, c) * fx + 128) >> 8;
+        out |= ((top * (256 - fy) + bot * fy + 128) >> 8) << (8 * c);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(BlendPaths, WideTurnedSamplerClampsEveryLaneAtTheEdges) {
+    if (!kernels::haveAvx2()) GTEST_SKIP() << "no AVX2 on this processor (or switched off)";
+    Texture* t = randomTexture(23, 17, 31);
+    Lcg r{77};
+    std::vector<uint32_t> got(200);
+    int checked = 0;
+    for (int k = 0; k < 4000; ++k) {
+        // Spans that start, end or run outside the texture in every direction, at every slope.
+        const int n = 1 + static_cast<int>(r.next() % 120);
+        const int32_t dsf = static_cast<int32_t>(r.next() % 200000) - 100000;
+        const int32_t dtf = static_cast<int32_t>(r.next() % 100000) - 50000;
+        const int32_t sf = static_cast<int32_t>(r.next() % (40 << 16)) - (8 << 16);
+        const int32_t tf = static_cast<int32_t>(r.next() % (30 << 16)) - (6 << 16);
+        ASSERT_EQ(kernels::bilinearAvx2(t->pixels(), 23, 17, sf, tf, dsf, dtf, got.data(), n), n);
+        for (int i = 0; i < n; ++i, ++checked)
+            ASSERT_EQ(got[i], clampedBilinear(t, sf + i * dsf, tf + i * dtf))
+                << "span " << k << " pixel " << i << " of " << n << " s " << sf << "+" << dsf << " t " << tf
+                << "+" << dtf;
+    }
+    EXPECT_GT(checked, 100000);
+    t->release();
+}
