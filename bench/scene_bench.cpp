@@ -183,6 +183,20 @@ int main(int argc, char** argv) {
         options.frameWidth = width;
         options.frameHeight = height;
 
+        // "# scene NAME" as the first line starts the script in that scene, as `campfire --scene` does
+        // (the scenes no menu reaches); otherwise it starts at the title.
+        const std::string sceneTag = "# scene ";
+        if (text.rfind(sceneTag, 0) == 0) {
+            const std::string name = text.substr(sceneTag.size(), text.find('\n') - sceneTag.size());
+            if (!startWithScene(name, error)) {
+                std::fprintf(stderr, "scene_bench: %s: %s\n", path.c_str(), error.c_str());
+                runs.push_back(run);
+                continue;
+            }
+        } else {
+            registerMenuScenes();
+        }
+
         const Clock::time_point coldStart = Clock::now();
         {
             cf::HeadlessSession session(options, assets);
