@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace cf {
 
@@ -67,8 +69,18 @@ bool parseNumber(const std::string& raw, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     if (*b == '+') ++b;
+#if defined(__cpp_lib_to_chars)
     auto r = std::from_chars(b, e, out);
     return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+#else
+    // The browser build's C++ library has no floating-point from_chars; a stream in the classic locale
+    // reads the same decimal texts.
+    if (b == e || *b == '+' || isSpace(*b)) return false;
+    std::istringstream in(std::string(b, e));
+    in.imbue(std::locale::classic());
+    in >> out;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
+#endif
 }
 
 }  // namespace

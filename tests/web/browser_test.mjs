@@ -1,0 +1,225 @@
+// The browser game in headless Chromium: the page loads, the title is drawn, a tap on play reaches level
+// selection, a swipe and a tap start level 2, a sound was decoded and started, the settings survive a
+// reload (and an unreadable store starts fresh), and the frame time of the title and of level 2 is
+// measured in the page.
+//
+//   node browser_test.mjs SITE_DIR OUT_DIR     (NODE_PATH must reach playwright-core)
+import { spawn, execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+const [siteDir, outDir] = process.argv.slice(2);
+if (!siteDir || !outDir) {
+  console.error('usage: node browser_test.mjs SITE_DIR OUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- the server: Python's http.server on a free port of the loopback address
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('http.server did not start: ' + out)), 15000);
+    server.stdout.on('data', (d) => {
+      out += d;
+      const m = /port (\d+)/.exec(out);
+      if (m) { clearTimeout(timer); resolve({ server, port: Number(m[1]) }); }
+    });
+    server.stderr.on('data', () => {});  // the request log
+    server.on('exit', (code) => reject(new Error('http.server ended: ' + code)));
+  });
+}
+
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH');
+}
+
+const root = (tree) => (tree.children && tree.children[0]) || {};
+async function sceneClass(page) {
+  return root(await page.evaluate(() => window.campfire.dump())).class;
+}
+async function waitForScene(page, name, seconds) {
+  const until = Date.now() + seconds * 1000;
+  let now = '';
+  while (Date.now() < until) {
+    now = await sceneClass(page);
+    if (now === name) return true;
+    await sleep(100);
+  }
+  console.log(`     (the scene is ${now})`);
+  return false;
+}
+
+// Design points (1024 x 768, y up) to page coordinates.
+async function toPage(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('game').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + (x / 1024) * r.width, y: r.top + (1 - y / 768) * r.height };
+}
+async function tap(page, x, y) {
+  const p = await toPage(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await sleep(50);
+  await page.mouse.up();
+}
+async function swipe(page, x1, y1, x2, y2, ms) {
+  const a = await toPage(page, x1, y1), b = await toPage(page, x2, y2);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  const steps = Math.max(2, Math.round(ms / 16));
+  for (let i = 1; i <= steps; i++) {
+    await page.mouse.move(a.x + ((b.x - a.x) * i) / steps, a.y + ((b.y - a.y) * i) / steps);
+    await sleep(16);
+  }
+  await page.mouse.up();
+}
+
+// Pixels of the canvas: how much of it is not black, and how many colours it shows.
+async function canvasLook(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('game');
+    const probe = document.createElement('canvas');
+    probe.width = 256;
+    probe.height = 192;
+    const g = probe.getContext('2d', { willReadFrequently: true });
+    g.drawImage(c, 0, 0, probe.width, probe.height);
+    const d = g.getImageData(0, 0, probe.width, probe.height).data;
+    let lit = 0;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] + d[i + 1] + d[i + 2] > 30) lit++;
+      colours.add((d[i] >> 3) << 10 | (d[i + 1] >> 3) << 5 | (d[i + 2] >> 3));
+    }
+    return { lit: lit / (d.length / 4), colours: colours.size, size: [c.width, c.height] };
+  });
+}
+
+async function frameTimes(page, seconds) {
+  await page.evaluate(() => window.campfire.resetTimes());
+  await sleep(seconds * 1000);
+  const t = (await page.evaluate(() => window.campfire.times())).sort((a, b) => a - b);
+  if (!t.length) return { frames: 0, median: NaN, p95: NaN, mean: NaN };
+  const q = (f) => t[Math.min(t.length - 1, Math.floor(f * t.length))];
+  return { frames: t.length, median: q(0.5), p95: q(0.95), mean: t.reduce((a, b) => a + b, 0) / t.length };
+}
+const ms = (v) => v.toFixed(2) + ' ms';
+
+async function waitRunning(page) {
+  await page.waitForFunction(() => window.campfire && (window.campfire.running || window.campfire.failed),
+                             null, { timeout: 120000 });
+  const failure = await page.evaluate(() => window.campfire.failed);
+  return failure ? failure : '';
+}
+
+const { server, port } = await serve(siteDir);
+const url = `http://127.0.0.1:${port}/`;
+const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+              '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+const label = process.env.CAMPFIRE_WEB_LABEL || 'web';
+try {
+  console.log(`browser ${browser.version()}, page ${url}`);
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const consoleErrors = [];
+  page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
+  page.on('pageerror', (e) => consoleErrors.push('page error: ' + e.message));
+
+  const t0 = Date.now();
+  await page.goto(url);
+  const failure = await waitRunning(page);
+  check(!failure, 'the page loads and the game runs', failure || `${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  if (failure) throw new Error('no game');
+
+  // The title: wait until its buttons have come in.
+  await sleep(2500);
+  check(await sceneClass(page) === 'Main_screen', 'the title screen runs');
+  const look = await canvasLook(page);
+  check(look.lit > 0.6 && look.colours > 200, 'the title is drawn on the canvas',
+        `${(look.lit * 100).toFixed(0)}% lit, ${look.colours} colours, canvas ${look.size.join('x')}`);
+  await page.screenshot({ path: path.join(outDir, 'title.png') });
+  const title = await frameTimes(page, 3);
+
+  // Play -> level selection.
+  await tap(page, 536, 396);
+  check(await waitForScene(page, 'level_screen', 5), 'a tap on play reaches level selection');
+  await sleep(4800);  // the strip slides in and unlocks
+  await page.screenshot({ path: path.join(outDir, 'levels.png') });
+  await swipe(page, 800, 387, 450, 387, 250);
+  await sleep(800);
+  await tap(page, 512, 387);  // level 2, centred on the second page
+  check(await waitForScene(page, 'Phase_2', 6), 'a tap on the level 2 button starts level 2');
+  await sleep(2000);
+  await page.screenshot({ path: path.join(outDir, 'level2.png') });
+  const level2 = await frameTimes(page, 3);
+
+  const sound = await page.evaluate(() => window.campfire.audio());
+  check(sound.stats.decoded > 0 && sound.stats.started > 0 && sound.stats.failed === 0, 'sounds are decoded and started',
+        `${sound.stats.decoded} decoded, ${sound.stats.started} started (${sound.stats.musicStarted} music), ` +
+        `${sound.stats.failed} failed, context ${sound.state}`);
+
+  // The settings survive a reload.
+  const before = await page.evaluate(() => localStorage.getItem('campfire.settings'));
+  check(!!before && /\nb IsFirstTime 1\n/.test(before) && /\ni levelNoSeq 1\n/.test(before),
+        'the first run stored its settings', JSON.stringify(before));
+  await page.reload();
+  check(!(await waitRunning(page)), 'the page runs again after a reload');
+  await sleep(1000);
+  const after = await page.evaluate(() => localStorage.getItem('campfire.settings'));
+  const logs = await page.evaluate(() => window.campfire.logs());
+  check(after === before && !logs.some((l) => /settings store/.test(l)), 'the stored settings survive the reload',
+        JSON.stringify(after));
+
+  // An unreadable store is kept aside and the game starts fresh.
+  await page.evaluate(() => localStorage.setItem('campfire.settings', 'campfire-settings 1\ni levelNoSeq 3\nb IsFir'));
+  await page.reload();
+  check(!(await waitRunning(page)), 'the page runs with an unreadable store');
+  await sleep(1000);
+  const fresh = await page.evaluate(() => ({
+    text: localStorage.getItem('campfire.settings'),
+    aside: localStorage.getItem('campfire.settings.unreadable-1'),
+    logs: window.campfire.logs(),
+  }));
+  check(fresh.aside === 'campfire-settings 1\ni levelNoSeq 3\nb IsFir' && /\ni levelNoSeq 1\n/.test(fresh.text || '') &&
+        fresh.logs.some((l) => /unreadable/.test(l)), 'an unreadable store is kept aside and the game starts fresh',
+        fresh.logs.filter((l) => /settings store/.test(l)).join(' | '));
+  await sleep(2500);
+  check(await sceneClass(page) === 'Main_screen', 'the fresh game shows its title');
+
+  check(!consoleErrors.some((e) => !/settings store|favicon/.test(e)), 'no other errors on the console',
+        consoleErrors.slice(0, 5).join(' | '));
+
+  console.log(`frame time (${label}, update + render + present, canvas ${look.size.join('x')}): ` +
+              `title median ${ms(title.median)}, p95 ${ms(title.p95)}, mean ${ms(title.mean)} over ${title.frames} frames; ` +
+              `level 2 median ${ms(level2.median)}, p95 ${ms(level2.p95)}, mean ${ms(level2.mean)} over ${level2.frames} frames ` +
+              `(goal 8 ms)`);
+  fs.writeFileSync(path.join(outDir, `frame-times-${label}.json`), JSON.stringify({ title, level2 }, null, 2));
+} catch (e) {
+  check(false, 'the browser test ran to its end', e.message);
+} finally {
+  await browser.close();
+  server.kill();
+}
+console.log(`browser test: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
