@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Campfire builds, tests and generates its assets with.
 # Runs apt-get as root (or through sudo); otherwise prints what to install.
+# Extra package names given as arguments are installed too (scripts/web adds the browser build's).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,7 @@ PACKAGES=(
   espeak-ng sox libsox-fmt-mp3 lame
   fonts-dejavu-core fonts-freefont-ttf
   xvfb
+  "$@"
 )
 
 missing=()

@@ -221,5 +221,5 @@ try {
   await browser.close();
   server.kill();
 }
-console.log(`browser test: ${passed} passed, ${failed} failed`);
+console.log(`web: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
