@@ -94,6 +94,21 @@ async function swipe(page, x1, y1, x2, y2, ms) {
   await page.mouse.up();
 }
 
+// The first node of the running scene showing `texture`, and the centre of its box in design points.
+async function findTexture(page, texture) {
+  const tree = await page.evaluate(() => window.campfire.dump());
+  const stack = [tree];
+  while (stack.length) {
+    const n = stack.shift();
+    if (n.texture === texture && n.visible !== false) {
+      const b = n.worldBox;
+      return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+    }
+    (n.children || []).forEach((c) => stack.push(c));
+  }
+  return null;
+}
+
 // Pixels of the canvas: how much of it is not black, and how many colours it shows.
 async function canvasLook(page) {
   return page.evaluate(() => {
@@ -171,8 +186,36 @@ try {
   await tap(page, 512, 387);  // level 2, centred on the second page
   check(await waitForScene(page, 'Phase_2', 6), 'a tap on the level 2 button starts level 2');
   await sleep(2000);
+  await page.screenshot({ path: path.join(outDir, 'level2-intro.png') });
+  await tap(page, 738, 142);  // the intro's start button: the search begins
+  await sleep(1000);
   await page.screenshot({ path: path.join(outDir, 'level2.png') });
   const level2 = await frameTimes(page, 3);
+
+  // The share sheet: the settings panel's share button offers the picture as a PNG download, and the page
+  // answers so that the level goes on.
+  const gear = await findTexture(page, 'Setting_setting.png');
+  if (check(!!gear, 'level 2 shows the settings button')) {
+    await tap(page, gear.x, gear.y);
+    await sleep(1500);
+    const share = await findTexture(page, 'Setting_share.png');
+    if (check(!!share, 'the settings panel opens with its share button')) {
+      const download = page.waitForEvent('download', { timeout: 8000 }).catch(() => null);
+      await tap(page, share.x, share.y);
+      const file = await download;
+      let png = null;
+      if (file) png = fs.readFileSync(await file.path());
+      if (png) fs.writeFileSync(path.join(outDir, 'shared.png'), png);
+      const host = await page.evaluate(() => ({ shares: window.campfire.host.shares, how: window.campfire.host.lastShare }));
+      const hostLines = (await page.evaluate(() => window.campfire.logs())).filter((l) => /host|share/i.test(l));
+      check(!!png && png.subarray(1, 4).toString() === 'PNG' && host.shares === 1 && host.how === 'download',
+            'sharing offers the picture as a PNG download',
+            `${png ? png.length : 0} bytes, ${host.shares} share(s), ${host.how}; ${hostLines.slice(-4).join(' | ')}`);
+      await sleep(500);
+      check(await page.evaluate(() => window.campfire.host.answered) === 1, 'the page answers the share once');
+      check(await sceneClass(page) === 'Phase_2', 'level 2 goes on after the share');
+    }
+  }
 
   const sound = await page.evaluate(() => window.campfire.audio());
   check(sound.stats.decoded > 0 && sound.stats.started > 0 && sound.stats.failed === 0, 'sounds are decoded and started',
@@ -206,6 +249,52 @@ try {
         fresh.logs.filter((l) => /settings store/.test(l)).join(' | '));
   await sleep(2500);
   check(await sceneClass(page) === 'Main_screen', 'the fresh game shows its title');
+
+  // A tablet: a wider window at twice the pixel density, touch input. The canvas keeps the design aspect
+  // (letterboxed) and is drawn at the screen's pixels; fingers get their own touch ids.
+  const tablet = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2, hasTouch: true });
+  const tab = await tablet.newPage();
+  await tab.goto(url);
+  check(!(await waitRunning(tab)), 'the page runs on a high-density touch screen');
+  await sleep(2500);
+  const size = await tab.evaluate(() => window.campfire.canvasSize());
+  check(size.css[0] === 960 && size.css[1] === 720 && size.pixels[0] === 1920 && size.pixels[1] === 1440,
+        'the canvas keeps the design aspect at the screen\'s pixel density', JSON.stringify(size));
+  await tab.screenshot({ path: path.join(outDir, 'tablet-title.png') });
+  const bars = await tab.screenshot({ clip: { x: 0, y: 0, width: 150, height: 720 } });
+  fs.writeFileSync(path.join(outDir, 'tablet-bar.png'), bars);
+  const cdp = await tablet.newCDPSession(tab);
+  const finger = async (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const centre = await toPage(tab, 536, 396);
+  await finger('touchStart', [{ x: 300, y: 600, id: 1 }]);
+  await finger('touchStart', [{ x: 300, y: 600, id: 1 }, { x: centre.x, y: centre.y, id: 2 }]);
+  await sleep(80);
+  await finger('touchEnd', []);
+  const fingers = await tab.evaluate(() => window.campfire.touches());
+  const downs = fingers.filter((t) => t[0] === 0).map((t) => t[1]);
+  check(downs.length === 2 && downs[0] !== downs[1] && downs.every((id) => id >= 1),
+        'two fingers reach the game with their own touch ids', JSON.stringify(fingers.slice(0, 8)));
+  check(await waitForScene(tab, 'level_screen', 5), 'the second finger\'s tap on play reaches level selection');
+  await sleep(1000);
+  await tab.keyboard.press('Escape');
+  check(await waitForScene(tab, 'Main_screen', 5), 'Escape is the back key: level selection goes back to the title');
+  // Hidden and shown again: the game stops drawing while away and goes on after.
+  const setHidden = (hidden) => tab.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const f0 = await tab.evaluate(() => window.campfire.frames());
+  await sleep(500);
+  const f1 = await tab.evaluate(() => window.campfire.frames());
+  const awayAudio = await tab.evaluate(() => window.campfire.audio().state);
+  await setHidden(false);
+  await sleep(500);
+  const f2 = await tab.evaluate(() => window.campfire.frames());
+  check(f1 === f0 && f2 > f1 && awayAudio === 'suspended', 'a hidden page is in the background and comes back',
+        `frames ${f0} -> ${f1} while hidden, ${f2} after; audio ${awayAudio} while hidden`);
+  await tablet.close();
 
   check(!consoleErrors.some((e) => !/settings store|favicon/.test(e)), 'no other errors on the console',
         consoleErrors.slice(0, 5).join(' | '));

@@ -203,6 +203,7 @@
   var gate = document.getElementById('gate');
   var host = {
     shares: 0,
+    answered: 0,
     lastShare: '',
     sharePng: function (png, name) {
       host.shares++;
@@ -210,7 +211,10 @@
       var done = function (how) {
         host.lastShare = how;
         // Answered from a task of its own, never inside the game's call.
-        setTimeout(function () { Module._cf_web_share_closed(); }, 0);
+        setTimeout(function () {
+          host.answered++;
+          Module._cf_web_share_closed();
+        }, 0);
       };
       var download = function () {
         var url = URL.createObjectURL(blob);
@@ -324,7 +328,10 @@
       if (!taken) return id;
     }
   }
+  var touchLog = [];  // [phase, id] as sent, for the browser test
   function send(phase, e, id) {
+    touchLog.push([phase, id]);
+    if (touchLog.length > 200) touchLog.shift();
     var r = canvas.getBoundingClientRect();
     Module._cf_web_touch(phase, id, (e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height);
   }
@@ -456,6 +463,7 @@
     audio: function () { return { state: audio.state(), stats: audio.stats, playing: audio.playing() }; },
     host: host,
     logs: function () { return logLines.slice(); },
+    touches: function () { return touchLog.slice(); },
     dump: function () { return JSON.parse(UTF8ToStringSafe(Module._cf_web_dump())); },
     canvasSize: function () { return { css: [cssW, cssH], pixels: [canvas.width, canvas.height] }; },
   };
