@@ -153,9 +153,13 @@ const args = ['--headless', '--disable-gpu', '--disable-background-networking', 
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 const label = process.env.CAMPFIRE_WEB_LABEL || 'web';
+let tabletTitle = { frames: 0, median: NaN, p95: NaN, mean: NaN };
 try {
   console.log(`browser ${browser.version()}, page ${url}`);
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+  // Nothing leaves this machine: every address but the page's own is answered here.
+  await context.route((u) => !u.href.startsWith(url), (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html', body: '<title>store page</title>' }));
   const page = await context.newPage();
   const consoleErrors = [];
   page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
@@ -175,6 +179,33 @@ try {
         `${(look.lit * 100).toFixed(0)}% lit, ${look.colours} colours, canvas ${look.size.join('x')}`);
   await page.screenshot({ path: path.join(outDir, 'title.png') });
   const title = await frameTimes(page, 3);
+
+  // The store page: behind the parent gate (a sum with three answers); a wrong answer opens nothing, the
+  // right one opens the page in a new tab.
+  const more = await findTexture(page, 'multy.png');
+  if (check(!!more, 'the title shows the more-apps button')) {
+    const answer = async (right) => {
+      await tap(page, more.x, more.y);
+      await page.waitForFunction(() => window.campfire.host.gateOpen, null, { timeout: 5000 });
+      const sum = await page.evaluate(() => window.campfire.host.gateAnswer);
+      const buttons = page.locator('#gate-answers button');
+      const texts = await buttons.allTextContents();
+      const pick = texts.findIndex((t) => (Number(t) === sum) === right);
+      const opened = context.waitForEvent('page', { timeout: 3000 }).catch(() => null);
+      await buttons.nth(pick).click();
+      const tab = await opened;
+      if (tab) await tab.waitForLoadState().catch(() => {});
+      const address = tab ? tab.url() : '';
+      if (tab) await tab.close();
+      return { texts, url: address };
+    };
+    const wrong = await answer(false);
+    check(wrong.texts.length === 3 && !wrong.url, 'a wrong answer at the parent gate opens nothing', wrong.texts.join(' '));
+    const right = await answer(true);
+    check(/^https:\/\/apps\.example\.org\//.test(right.url),
+          'the right answer opens the store page in a new tab', right.url);
+    check(await page.evaluate(() => !window.campfire.host.gateOpen), 'the gate is closed again');
+  }
 
   // Play -> level selection.
   await tap(page, 536, 396);
@@ -253,6 +284,7 @@ try {
   // A tablet: a wider window at twice the pixel density, touch input. The canvas keeps the design aspect
   // (letterboxed) and is drawn at the screen's pixels; fingers get their own touch ids.
   const tablet = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2, hasTouch: true });
+  await tablet.route((u) => !u.href.startsWith(url), (route) => route.abort());
   const tab = await tablet.newPage();
   await tab.goto(url);
   check(!(await waitRunning(tab)), 'the page runs on a high-density touch screen');
@@ -261,6 +293,7 @@ try {
   check(size.css[0] === 960 && size.css[1] === 720 && size.pixels[0] === 1920 && size.pixels[1] === 1440,
         'the canvas keeps the design aspect at the screen\'s pixel density', JSON.stringify(size));
   await tab.screenshot({ path: path.join(outDir, 'tablet-title.png') });
+  tabletTitle = await frameTimes(tab, 2);
   const bars = await tab.screenshot({ clip: { x: 0, y: 0, width: 150, height: 720 } });
   fs.writeFileSync(path.join(outDir, 'tablet-bar.png'), bars);
   const cdp = await tablet.newCDPSession(tab);
@@ -303,7 +336,9 @@ try {
               `title median ${ms(title.median)}, p95 ${ms(title.p95)}, mean ${ms(title.mean)} over ${title.frames} frames; ` +
               `level 2 median ${ms(level2.median)}, p95 ${ms(level2.p95)}, mean ${ms(level2.mean)} over ${level2.frames} frames ` +
               `(goal 8 ms)`);
-  fs.writeFileSync(path.join(outDir, `frame-times-${label}.json`), JSON.stringify({ title, level2 }, null, 2));
+  console.log(`frame time (${label}, the title on the high-density screen, canvas 1920x1440): ` +
+              `median ${ms(tabletTitle.median)}, p95 ${ms(tabletTitle.p95)}, mean ${ms(tabletTitle.mean)} over ${tabletTitle.frames} frames`);
+  fs.writeFileSync(path.join(outDir, `frame-times-${label}.json`), JSON.stringify({ title, level2, tabletTitle }, null, 2));
 } catch (e) {
   check(false, 'the browser test ran to its end', e.message);
 } finally {
