@@ -153,7 +153,7 @@ const args = ['--headless', '--disable-gpu', '--disable-background-networking', 
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 const label = process.env.CAMPFIRE_WEB_LABEL || 'web';
-let tabletTitle = { frames: 0, median: NaN, p95: NaN, mean: NaN };
+let tabletTitle = { frames: 0, median: NaN, p95: NaN, mean: NaN }, level9 = tabletTitle;
 try {
   console.log(`browser ${browser.version()}, page ${url}`);
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
@@ -281,6 +281,20 @@ try {
   await sleep(2500);
   check(await sceneClass(page) === 'Main_screen', 'the fresh game shows its title');
 
+  // Level 9, on the ninth page of the level list.
+  await tap(page, 536, 396);
+  await waitForScene(page, 'level_screen', 5);
+  await sleep(4800);
+  for (let i = 0; i < 8; i++) {
+    await swipe(page, 800, 387, 450, 387, 250);
+    await sleep(600);
+  }
+  await tap(page, 512, 387);
+  check(await waitForScene(page, 'Phase10_ShootView', 6), 'eight swipes and a tap start level 9');
+  await sleep(2000);
+  await page.screenshot({ path: path.join(outDir, 'level9.png') });
+  level9 = await frameTimes(page, 2);
+
   // A tablet: a wider window at twice the pixel density, touch input. The canvas keeps the design aspect
   // (letterboxed) and is drawn at the screen's pixels; fingers get their own touch ids.
   const tablet = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2, hasTouch: true });
@@ -334,11 +348,12 @@ try {
 
   console.log(`frame time (${label}, update + render + present, canvas ${look.size.join('x')}): ` +
               `title median ${ms(title.median)}, p95 ${ms(title.p95)}, mean ${ms(title.mean)} over ${title.frames} frames; ` +
-              `level 2 median ${ms(level2.median)}, p95 ${ms(level2.p95)}, mean ${ms(level2.mean)} over ${level2.frames} frames ` +
+              `level 2 median ${ms(level2.median)}, p95 ${ms(level2.p95)}, mean ${ms(level2.mean)} over ${level2.frames} frames; ` +
+              `level 9 median ${ms(level9.median)}, p95 ${ms(level9.p95)} ` +
               `(goal 8 ms)`);
   console.log(`frame time (${label}, the title on the high-density screen, canvas 1920x1440): ` +
               `median ${ms(tabletTitle.median)}, p95 ${ms(tabletTitle.p95)}, mean ${ms(tabletTitle.mean)} over ${tabletTitle.frames} frames`);
-  fs.writeFileSync(path.join(outDir, `frame-times-${label}.json`), JSON.stringify({ title, level2, tabletTitle }, null, 2));
+  fs.writeFileSync(path.join(outDir, `frame-times-${label}.json`), JSON.stringify({ title, level2, level9, tabletTitle }, null, 2));
 } catch (e) {
   check(false, 'the browser test ran to its end', e.message);
 } finally {
