@@ -343,6 +343,25 @@ try {
         `frames ${f0} -> ${f1} while hidden, ${f2} after; audio ${awayAudio} while hidden`);
   await tablet.close();
 
+  // Clear messages when the game cannot load: no WebAssembly, a pack the server does not have.
+  const plain = await browser.newContext();
+  await plain.route((u) => !u.href.startsWith(url), (route) => route.abort());
+  const noWasm = await plain.newPage();
+  await noWasm.addInitScript(() => { delete window.WebAssembly; });
+  await noWasm.goto(url);
+  const noWasmText = await noWasm.locator('#status').textContent();
+  check(/no WebAssembly/.test(noWasmText) && await noWasm.locator('#loading').isVisible(),
+        'a browser without WebAssembly is told so on the page', noWasmText);
+  await noWasm.close();
+  const noPack = await plain.newPage();
+  await noPack.route(/campfire\.data$/, (route) => route.fulfill({ status: 404, body: 'no' }));
+  await noPack.goto(url);
+  await noPack.waitForFunction(() => window.campfire && window.campfire.failed, null, { timeout: 30000 }).catch(() => {});
+  const noPackText = await noPack.locator('#status').textContent();
+  check(/campfire\.data: 404/.test(noPackText) && !(await noPack.evaluate(() => window.campfire.running)),
+        'a pack that cannot be loaded is named on the page', noPackText);
+  await plain.close();
+
   check(!consoleErrors.some((e) => !/settings store|favicon/.test(e)), 'no other errors on the console',
         consoleErrors.slice(0, 5).join(' | '));
 

@@ -21,6 +21,7 @@
     console.error('campfire: ' + text);
   }
   function setProgress(fraction, text) {
+    if (failed) return;  // the other part may still be loading: the message stays
     fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
     if (text) statusLine.textContent = text;
   }
@@ -292,9 +293,12 @@
       canvas.height = h;
     }
     var heap = Module.HEAPU8;
-    if (!imageData || imageData.width !== w || imageData.height !== h || imageData.heap !== heap.buffer) {
+    // A view on the game's frame buffer, made again when the buffer moved or the memory grew.
+    if (!imageData || imageData.width !== w || imageData.height !== h || imageData.heap !== heap.buffer ||
+        imageData.ptr !== ptr) {
       imageData = new ImageData(new Uint8ClampedArray(heap.buffer, ptr, w * h * 4), w, h);
       imageData.heap = heap.buffer;
+      imageData.ptr = ptr;
     }
     ctx2d.putImageData(imageData, 0, 0);
   }
@@ -359,6 +363,9 @@
   }
   canvas.addEventListener('pointerup', end(2));
   canvas.addEventListener('pointercancel', end(3));
+  // Some browsers let sound start only inside the handler of a finished touch or a click.
+  document.addEventListener('touchend', function () { audio.unlock(); });
+  document.addEventListener('click', function () { audio.unlock(); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   window.addEventListener('keydown', function (e) {
     audio.unlock();
