@@ -207,6 +207,23 @@ try {
     check(await page.evaluate(() => !window.campfire.host.gateOpen), 'the gate is closed again');
   }
 
+  // The title music loops; the sound button silences music and effects in the page and brings them back.
+  const titleSound = await page.evaluate(() => window.campfire.audio().playing);
+  check(titleSound.music && titleSound.musicLoops, 'the title music plays in a loop', JSON.stringify(titleSound));
+  const soundButton = await findTexture(page, 'sound-on.png');
+  if (check(!!soundButton, 'the title shows the sound button')) {
+    await tap(page, soundButton.x, soundButton.y);
+    await sleep(300);
+    const off = await page.evaluate(() => window.campfire.audio().playing);
+    await sleep(1000);
+    await tap(page, soundButton.x, soundButton.y);
+    await sleep(300);
+    const on = await page.evaluate(() => window.campfire.audio().playing);
+    check(off.musicVolume === 0 && off.effectsVolume === 0 && on.musicVolume === titleSound.musicVolume &&
+          on.effectsVolume === titleSound.effectsVolume && titleSound.musicVolume > 0,
+          'the sound button sets the volumes of the page\'s sound', `off ${JSON.stringify(off)}, on ${JSON.stringify(on)}`);
+  }
+
   // Play -> level selection.
   await tap(page, 536, 396);
   check(await waitForScene(page, 'level_screen', 5), 'a tap on play reaches level selection');

@@ -196,7 +196,11 @@
         fxVolume = v;
         if (fxGain) fxGain.gain.value = v;
       },
-      playing: function () { return { music: !!music.source, effects: effects.size }; },
+      playing: function () {
+        return { music: !!music.source, musicLoops: !!(music.source && music.source.loop), effects: effects.size,
+                 musicVolume: musicGain ? musicGain.gain.value : musicVolume,
+                 effectsVolume: fxGain ? fxGain.gain.value : fxVolume };
+      },
     };
   })();
 
