@@ -35,7 +35,8 @@
 extern "C" {
 char* cf_storage_get(const char* key);
 int cf_storage_set(const char* key, const char* value);
-void cf_page_log(int error, const char* text);
+/// `level`: 0 debug, 1 info, 2 warning, 3 error.
+void cf_page_log(int level, const char* text);
 }
 
 namespace {
@@ -196,7 +197,7 @@ EMSCRIPTEN_KEEPALIVE const char* cf_web_dump() {
 
 int main() {
     cf::Log::setSink([](cf::LogLevel level, const std::string& text) {
-        cf_page_log(level == cf::LogLevel::Error ? 1 : 0, text.c_str());
+        cf_page_log(static_cast<int>(level), text.c_str());
     });
     registerMenuScenes();
     registerLevelScenes();
@@ -220,6 +221,7 @@ int main() {
     cf::Director& director = game->session->director();
     game->audio->setFileUtils(&director.getFileUtils());
     game->host->setFileUtils(&director.getFileUtils());
+    game->host->setStoreUrl(CAMPFIRE_STORE_URL);
     game->driver = std::make_unique<cf::HeadlessDriver>(director, cf::HeadlessHooks{});
     game->session->launch();
     cf::Log::debug("web: the game runs");

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "game/host/HostClasses.h"
-#include "game/host/HostRequests.h"
 #include "runtime/base/Log.h"
 #include "runtime/files/FileUtils.h"
 
@@ -13,6 +12,7 @@ extern "C" {
 /// Offers the PNG bytes; returns 0 when the page cannot offer anything (then nothing will call back).
 int cf_host_share_png(const unsigned char* bytes, int size, const char* name);
 void cf_host_open_store(const char* url);
+void cf_host_notice(const char* text);
 }
 
 namespace {
@@ -53,7 +53,22 @@ void WebShellHost::shareClosed() {
     if (bridge_) bridge_->post(kShareClosedMessage);
 }
 
+void WebShellHost::setStoreUrl(const std::string& url) {
+    storeUrl_.clear();
+    if (url.empty()) return;
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        cf::Log::error("web: the store address \"" + url + "\" is not an http(s) address; none is used");
+        return;
+    }
+    storeUrl_ = url;
+}
+
 void WebShellHost::openUrl(const std::string& url) {
     inner_.openUrl(url);  // the log line with the address the game asked for
-    cf_host_open_store(kMoreAppsUrl);
+    if (storeUrl_.empty()) {
+        cf::Log::info("host: no store page is set; nothing opened");
+        cf_host_notice(kNoStorePageText);
+        return;
+    }
+    cf_host_open_store(storeUrl_.c_str());  // the page opens it only past its parent gate
 }

@@ -202,7 +202,7 @@ try {
     const wrong = await answer(false);
     check(wrong.texts.length === 3 && !wrong.url, 'a wrong answer at the parent gate opens nothing', wrong.texts.join(' '));
     const right = await answer(true);
-    check(/^https:\/\/apps\.example\.org\//.test(right.url),
+    check(right.url === 'https://store.example.org/campfire',
           'the right answer opens the store page in a new tab', right.url);
     check(await page.evaluate(() => !window.campfire.host.gateOpen), 'the gate is closed again');
   }

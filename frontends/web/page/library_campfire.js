@@ -47,6 +47,7 @@ mergeInto(LibraryManager.library, {
     return Module.web.host.sharePng(png, UTF8ToString(name)) ? 1 : 0;
   },
   cf_host_open_store: function (url) { Module.web.host.openStore(UTF8ToString(url)); },
+  cf_host_notice: function (text) { Module.web.host.notice(UTF8ToString(text)); },
 
-  cf_page_log: function (error, text) { Module.web.log(!!error, UTF8ToString(text)); },
+  cf_page_log: function (level, text) { Module.web.log(level, UTF8ToString(text)); },
 });

@@ -27,10 +27,15 @@
   }
 
   var logLines = [];
-  function log(error, text) {
-    logLines.push((error ? 'error: ' : 'debug: ') + text);
+  var LEVELS = ['debug', 'info', 'warning', 'error'];
+  // `level`: 0 debug, 1 info, 2 warning, 3 error (true counts as an error).
+  function log(level, text) {
+    if (level === true) level = 3;
+    if (level === false) level = 0;
+    logLines.push((LEVELS[level] || 'debug') + ': ' + text);
     if (logLines.length > 500) logLines.shift();
-    (error ? console.error : console.debug)('campfire: ' + text);
+    var out = level >= 3 ? console.error : level === 2 ? console.warn : level === 1 ? console.info : console.debug;
+    out.call(console, 'campfire: ' + text);
   }
 
   // ---- storage (local storage; see WebMain.cpp for why) -----------------------------------------------
@@ -244,8 +249,18 @@
       }
       return true;
     },
+    // No store page in this build: the card says so, with only the way back.
+    notice: function (text) {
+      document.getElementById('gate-title').textContent = '';
+      document.getElementById('gate-question').textContent = text;
+      document.getElementById('gate-answers').textContent = '';
+      host.gateOpen = true;
+      host.gateAnswer = null;
+      gate.classList.add('open');
+    },
     // Links out pass the parent gate: a sum with three answers; only the right one opens the page.
     openStore: function (url) {
+      document.getElementById('gate-title').textContent = 'For grown-ups';
       var a = 2 + Math.floor(Math.random() * 7), b = 2 + Math.floor(Math.random() * 7), sum = a + b;
       var answers = [sum, sum + 1 + Math.floor(Math.random() * 3), Math.max(1, sum - 1 - Math.floor(Math.random() * 3))];
       answers.sort(function () { return Math.random() - 0.5; });
