@@ -16,9 +16,9 @@ namespace cf {
 namespace {
 
 // Pictures larger than this are refused before any pixel memory is taken: a damaged header must not be
-// able to ask for gigabytes. The pack's largest atlas page is 4096 x 4096.
-constexpr uint32_t kMaxSide = 16384;
-constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+// able to ask for gigabytes. The pack's largest picture is 1024 x 1024; this leaves room for 4096 x 4096.
+constexpr uint32_t kMaxSide = 8192;
+constexpr uint64_t kMaxPixels = 4096ull * 4096;
 
 bool sizeAllowed(uint32_t w, uint32_t h, std::string& error) {
     if (w == 0 || h == 0) {
