@@ -221,6 +221,12 @@ void Director::cancelAllTouches() {
     }
 }
 
+std::vector<int> Director::liveTouchIds() const {
+    std::vector<int> ids;
+    for (const auto& [id, t] : touches_) ids.push_back(id);
+    return ids;
+}
+
 void Director::stopAnimation() {
     animating_ = false;
     input_.clear();

@@ -113,6 +113,8 @@ class Director {
     void queueTouch(TouchPhase phase, int id, Vec2 windowPixels);
     /// Cancels every finger that is down, now.
     void cancelAllTouches();
+    /// Ids of the fingers that are down (delivered, not yet ended or cancelled).
+    std::vector<int> liveTouchIds() const;
     void queueBackKey();
     /// Delivers the back key now to every layer of the running scene that has it enabled.
     void dispatchBackKey();
