@@ -1,7 +1,8 @@
 // The soak: a seeded random child in every scene of the game, for a number of simulated minutes each.
 //
-// Scenes are the title screen, the level list and every level registered with level selection (so a level
-// added later is soaked without touching this file). Each scene is played in sessions of a few simulated
+// Scenes are the title screen, the level list and every scene of the scene registry: the levels, entered
+// through level selection as a child does, and the scenes nothing starts (so a scene added later is soaked
+// without touching this file). Each scene is played in sessions of a few simulated
 // minutes, each session a fresh game in a child process, so a crash or a sanitizer report ends one session
 // and is counted, and the next session goes on. The random child taps (mostly where something is drawn),
 // presses with up to four fingers at once, drags, cancels, lifts fingers in any order, presses back, goes
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "frontends/headless/HeadlessSession.h"
+#include "game/app/SceneRegistry.h"
 #include "game/levels/Levels.h"
 #include "game/menus/Main_screen.h"
 #include "game/menus/MenuScenes.h"
@@ -49,7 +51,8 @@ namespace {
 
 struct SceneSpec {
     std::string name;
-    int level = 0;  // 0 for the title and the list
+    int level = 0;                    // a level of the strip, entered through level selection
+    scene_registry::Factory factory;  // a scene nothing starts, entered by itself
 };
 
 struct Tally {
@@ -85,6 +88,10 @@ class Child {
         held_.clear();
         if (spec.name == "title") {
             d.replaceScene(Main_screen::scene());
+        } else if (spec.factory) {
+            cf::Scene* scene = spec.factory();
+            if (!scene) return false;
+            d.replaceScene(scene);
         } else {
             d.replaceScene(level_screen::scene());
         }
@@ -439,10 +446,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<SceneSpec> scenes = {{"title", 0}, {"list", 0}};
+    // Every scene the game knows: the menus, then the scene registry (the levels of the strip, then the
+    // scenes nothing starts).
+    std::vector<SceneSpec> scenes = {{"title", 0, {}}, {"list", 0, {}}};
+    registerMenuScenes();
     registerLevelScenes();
-    for (int level = 1; level <= level_screen::kLevelCount; ++level)
-        if (level_screen::hasLevel(level)) scenes.push_back({"level " + std::to_string(level), level});
+    for (const scene_registry::Entry& e : scene_registry::all()) {
+        if (e.level > 0)
+            scenes.push_back({"level " + std::to_string(e.level), e.level, {}});
+        else
+            scenes.push_back({e.name, 0, e.factory});
+    }
 
     std::string tmpl = (fs::temp_directory_path() / "campfire-soak-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) return 2;
@@ -465,12 +479,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(work, ec);
 
-    std::printf("%-28s %9s %9s %9s %8s %8s %10s %6s\n", "scene", "sim. min", "commands", "sessions",
+    std::printf("%-30s %9s %9s %9s %8s %8s %10s %6s\n", "scene", "sim. min", "commands", "sessions",
                 "entries", "crashes", "sanitizer", "stuck");
     bool clean = true;
     for (const Row& r : rows) {
-        std::string name = r.scene + (r.tally.shown[0] ? " (" + std::string(r.tally.shown) + ")" : "");
-        std::printf("%-28s %9.1f %9ld %9d %8d %8d %10d %6d\n", name.c_str(), r.tally.minutes,
+        std::string name = r.scene;
+        if (r.tally.shown[0] && r.scene != r.tally.shown) name += " (" + std::string(r.tally.shown) + ")";
+        std::printf("%-30s %9.1f %9ld %9d %8d %8d %10d %6d\n", name.c_str(), r.tally.minutes,
                     r.tally.commands, r.sessions, r.tally.entries, r.crashes, r.reports, r.tally.stuck);
         if (r.crashes || r.reports || r.tally.stuck) clean = false;
     }
