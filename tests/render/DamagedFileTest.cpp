@@ -83,16 +83,22 @@ TEST(DamagedPicture, GoodFilesDecode) {
 }
 
 TEST(DamagedPicture, EveryTruncationAndSeededDamageIsSafe) {
-    for (const char* kind : {"png", "jpg"}) {
-        const std::string good =
-            std::string(kind) == "png" ? goodPng() : readPack("p1_make_tent_iphone_5.jpg");
-        ASSERT_GT(good.size(), 100u);
-        size_t stride = std::max<size_t>(1, good.size() / 150);
-        for (size_t n = 0; n < good.size(); n += stride)
-            expectDecodesOrSaysWhy(good.substr(0, n), std::string(kind) + " cut at " + std::to_string(n));
+    // The JPEG is a real 1136 x 640 picture of the pack, so it gets fewer rounds (the fuzz target goes on
+    // where this stops).
+    struct Kind {
+        const char* name;
+        std::string good;
+        size_t cuts;
+        int damages;
+    } kinds[] = {{"png", goodPng(), 150, 250}, {"jpg", readPack("p1_make_tent_iphone_5.jpg"), 40, 60}};
+    for (const Kind& k : kinds) {
+        ASSERT_GT(k.good.size(), 100u) << k.name;
+        size_t stride = std::max<size_t>(1, k.good.size() / k.cuts);
+        for (size_t n = 0; n < k.good.size(); n += stride)
+            expectDecodesOrSaysWhy(k.good.substr(0, n), std::string(k.name) + " cut at " + std::to_string(n));
         int i = 0;
-        for (const std::string& b : damaged(good, 250, 14))
-            expectDecodesOrSaysWhy(b, std::string(kind) + " damage " + std::to_string(i++));
+        for (const std::string& b : damaged(k.good, k.damages, 14))
+            expectDecodesOrSaysWhy(b, std::string(k.name) + " damage " + std::to_string(i++));
     }
 }
 
