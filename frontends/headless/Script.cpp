@@ -38,7 +38,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + trim(raw) + "\")";
+        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + clipped(trim(raw)) + "\")";
         return false;
     };
     while (std::getline(in, raw)) {

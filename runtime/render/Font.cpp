@@ -188,7 +188,7 @@ std::shared_ptr<Font> FontLibrary::loadFile(const std::string& file, FileUtils& 
     std::shared_ptr<Font> f;
     if (read) {
         f = Font::fromBytes(std::move(bytes), error);
-        if (!f) Log::error("font " + file + ": " + error);
+        if (!f) Log::error("font " + clipped(file) + ": " + error);
     }
     faces_[file] = f;  // failures are remembered too: logged once
     return f;
@@ -203,7 +203,7 @@ std::shared_ptr<Font> FontLibrary::font(const std::string& name, FileUtils& file
         if (auto f = loadFile(name, files, false)) return f;
     }
     if (reported_.insert(name).second)
-        Log::error("font '" + name + "' is not in the font table: using " +
+        Log::error("font '" + clipped(name) + "' is not in the font table: using " +
                    (firstFile_.empty() ? std::string("DejaVu Sans") : firstFile_));
     if (!firstFile_.empty())
         if (auto f = loadFile(firstFile_, files, false)) return f;
