@@ -231,4 +231,14 @@ TEST_F(TextureLoadTest, NamesOutsideThePackAreRefused) {
     fs::remove(outside);
 }
 
+TEST_F(TextureLoadTest, ABadFileLineAlwaysSaysWhyAndKeepsLongNamesShort) {
+    cftest::LogCapture logs;
+    director.getFileUtils().reportBadAsset("sky.png", "");
+    director.getFileUtils().reportBadAsset(std::string(5000, 'n') + ".png", "broken");
+    ASSERT_EQ(logs.errors.size(), 2u);
+    EXPECT_EQ(logs.errors[0], "bad file: sky.png: cannot be used");
+    EXPECT_LT(logs.errors[1].size(), 200u);
+    EXPECT_NE(logs.errors[1].find("...: broken"), std::string::npos) << logs.errors[1];
+}
+
 }  // namespace
