@@ -102,7 +102,7 @@ TEST(DamagedPicture, EveryTruncationAndSeededDamageIsSafe) {
     }
 }
 
-TEST(DamagedPicture, ZeroLengthChunkAndHugeHeaderAreRefused) {
+TEST(DamagedPicture, ZeroLengthChunkBadHuffmanTablesAndHugeHeaderAreRefused) {
     std::string png = goodPng();
     // The IHDR chunk's length field becomes 0: the header is unreadable.
     std::string zero = png;
@@ -116,6 +116,15 @@ TEST(DamagedPicture, ZeroLengthChunkAndHugeHeaderAreRefused) {
                                  0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
     EXPECT_FALSE(
         cf::Image::decode(std::string(reinterpret_cast<const char*>(sof), sizeof sof), image, error));
+    EXPECT_FALSE(error.empty());
+    // Huffman tables whose code-length counts add up to far more codes than there can be.
+    std::string jpg = readPack("p1_make_tent_iphone_5.jpg");
+    int tables = 0;
+    for (size_t at = jpg.find("\xFF\xC4"); at != std::string::npos && at + 21 < jpg.size();
+         at = jpg.find("\xFF\xC4", at + 2), ++tables)
+        for (size_t k = 0; k < 16; ++k) jpg[at + 5 + k] = static_cast<char>(0xF0);
+    ASSERT_GT(tables, 0);
+    EXPECT_FALSE(cf::Image::decode(jpg, image, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(cf::Image::decode("GIF89a....", image, error));
     EXPECT_EQ(error, "neither a PNG nor a JPEG picture");
