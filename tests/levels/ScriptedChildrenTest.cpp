@@ -140,10 +140,7 @@ TEST(ScriptedChildren, LosesRoundThreeReplaysItAndFinishes) {
 TEST(ScriptedChildren, WithoutAnyAssetsBothLevelsStillRun) {
     // Every picture, sound, particle file and the string table missing: the levels come up empty, take
     // touches and time, and nothing crashes.
-    const auto empty =
-        std::filesystem::temp_directory_path() / ("campfire-levels-no-assets-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(empty);
-    cftest::removeAtExit(empty.string());
+    const std::filesystem::path empty = cftest::scratchDir("levels-no-assets");
     LevelSession s("no-assets", 7, {1024, 768}, empty.string());
     s.expectAllFiles = false;
     auto* search = s.open<Phase_2>();

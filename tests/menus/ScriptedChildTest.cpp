@@ -86,10 +86,7 @@ TEST(ScriptedChild, TitleToPageSixAndBack) {
 TEST(ScriptedChild, WithoutAnyAssetsTheMenusStillRun) {
     // Every picture, skeleton, particle file and the string table missing: the screens come up empty,
     // the logic goes on, nothing crashes.
-    const auto empty =
-        std::filesystem::temp_directory_path() / ("campfire-menus-no-assets-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(empty);
-    cftest::removeAtExit(empty.string());
+    const std::filesystem::path empty = cftest::scratchDir("menus-no-assets");
     MenuSession s("no-assets", "", empty.string());
     s.launch(2.0);
     auto* title = s.layer<Main_screen>();
