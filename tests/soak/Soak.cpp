@@ -342,6 +342,22 @@ int countReports(const std::string& path) {
     return n;
 }
 
+/// The lines of a session's output that matter: the soak's own findings and each sanitizer report with
+/// the lines after it (the game's expected error lines are left out).
+void printFindings(const std::string& path) {
+    std::ifstream in(path);
+    int context = 0, printed = 0;
+    for (std::string line; std::getline(in, line) && printed < 120;) {
+        bool report =
+            line.find("ERROR: ") != std::string::npos || line.find("runtime error:") != std::string::npos;
+        if (report) context = 25;
+        if (report || context-- > 0 || line.rfind("soak:", 0) == 0) {
+            std::fprintf(stderr, "  %s\n", line.c_str());
+            ++printed;
+        }
+    }
+}
+
 struct Row {
     std::string scene;
     Tally tally;
@@ -394,15 +410,10 @@ void runSession(const SceneSpec& spec, double minutes, uint32_t seed, const std:
         std::fprintf(stderr, "soak: %s session seed %u ended badly (%s %d); its output:\n", spec.name.c_str(),
                      seed, WIFSIGNALED(status) ? "signal" : "exit",
                      WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
-        std::ifstream in(errFile);
-        int lines = 0;
-        for (std::string line; std::getline(in, line) && lines < 40; ++lines)
-            std::fprintf(stderr, "  %s\n", line.c_str());
+        printFindings(errFile.string());
     } else if (reports > 0 || t.stuck > 0) {
-        std::ifstream in(errFile);
-        int lines = 0;
-        for (std::string line; std::getline(in, line) && lines < 20; ++lines)
-            std::fprintf(stderr, "  %s\n", line.c_str());
+        std::fprintf(stderr, "soak: %s session seed %u:\n", spec.name.c_str(), seed);
+        printFindings(errFile.string());
     }
     std::error_code ec;
     fs::remove_all(dataDir, ec);
