@@ -107,6 +107,9 @@ class Menu : public Layer {
 
   protected:
     void registerWithTouchDispatcher() override;
+    /// A pressed item is let go (as on a cancel): with touch switched off in the middle of a press, the
+    /// finger's end never comes, and the menu would otherwise wait for it for ever.
+    void touchesDropped() override;
     MenuItem* itemForTouch(Touch* touch) const;
 
     enum class State { Waiting, TrackingTouch };
