@@ -13,6 +13,7 @@
 // counted as down or a menu still followed a finger after that, a few steps later.
 //
 //   campfire_soak [--minutes M] [--seed N] [--pack DIR] [--session-minutes M] [--scene NAME]
+//                 [--first-session SEED]   (replays sessions from the seed a report names)
 //
 // Prints one table row per scene; exits 1 when any session crashed, reported or got stuck.
 #include <fcntl.h>
@@ -119,16 +120,19 @@ class Child {
         return n;
     }
 
-    /// After a burst (all fingers lifted and a few steps run): fingers or menus still holding on.
-    bool stuck() {
+    /// After a burst (all fingers lifted and a few steps run): what still holds on to a finger, or "".
+    std::string stuck() {
         s_.driver().steps(3);
-        if (!s_.director().liveTouchIds().empty()) return true;
-        bool tracking = false;
+        std::string what;
+        for (int id : s_.director().liveTouchIds()) what += " finger " + std::to_string(id) + " still down;";
         if (cf::Scene* scene = s_.director().getRunningScene())
             visit(scene, [&](cf::Node* n) {
-                if (auto* m = dynamic_cast<cf::Menu*>(n); m && m->isTrackingTouch()) tracking = true;
+                if (auto* m = dynamic_cast<cf::Menu*>(n); m && m->isTrackingTouch())
+                    what += " a menu in " +
+                            (m->getParent() ? m->getParent()->className() : std::string("?")) +
+                            " follows a finger;";
             });
-        return tracking;
+        return what;
     }
 
   private:
@@ -320,10 +324,10 @@ Tally playSession(const SceneSpec& spec, double minutes, uint32_t seed, const st
         t.commands += child.burst();
         // Now and then the frame is drawn too, so drawing sees the states the input led to.
         if (++bursts % 8 == 0) (void)cf::renderScreen(s.director());
-        if (child.stuck()) {
+        if (std::string what = child.stuck(); !what.empty()) {
             ++t.stuck;
-            std::fprintf(stderr, "soak: stuck input in %s at frame %llu\n", child.target().c_str(),
-                         static_cast<unsigned long long>(s.director().getFrameCount()));
+            std::fprintf(stderr, "soak: stuck input in %s at frame %llu:%s\n", child.target().c_str(),
+                         static_cast<unsigned long long>(s.director().getFrameCount()), what.c_str());
             s.director().cancelAllTouches();
         }
     }
@@ -424,7 +428,7 @@ void runSession(const SceneSpec& spec, double minutes, uint32_t seed, const std:
 
 int main(int argc, char** argv) {
     double minutes = 5, sessionMinutes = 5;
-    uint32_t seed = 1;
+    uint32_t seed = 1, firstSession = 0;
     std::string pack = CAMPFIRE_SOAK_PACK_DIR, only;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -443,12 +447,14 @@ int main(int argc, char** argv) {
             seed = static_cast<uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
         } else if (a == "--pack") {
             pack = value();
+        } else if (a == "--first-session") {
+            firstSession = static_cast<uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
         } else if (a == "--scene") {
             only = value();
         } else {
             std::fprintf(stderr,
                          "usage: campfire_soak [--minutes M] [--seed N] [--pack DIR] [--session-minutes M] "
-                         "[--scene NAME]\n");
+                         "[--scene NAME] [--first-session SEED]\n");
             return 2;
         }
     }
@@ -474,7 +480,8 @@ int main(int argc, char** argv) {
     const fs::path work = tmpl;
 
     std::vector<Row> rows;
-    uint32_t sessionSeed = seed * 1000;
+    // Session k of the run has seed 1000 * SEED + k; --first-session replays from a given one.
+    uint32_t sessionSeed = firstSession ? firstSession - 1 : seed * 1000;
     for (const SceneSpec& spec : scenes) {
         if (!only.empty() && spec.name != only) continue;
         Row row;
