@@ -23,6 +23,8 @@ bool FileUtils::isInsidePack(const std::string& name) const {
     if (name.empty() || name.find('\0') != std::string::npos) return false;
     fs::path p = fs::path(name).lexically_normal();
     if (p.is_absolute()) {
+        // The writable directory counts too: the game reads back the pictures it saved there.
+        if (within(p, writablePath_)) return true;
         for (const std::string& dir : searchPaths_)
             if (within(p, dir)) return true;
         return false;

@@ -16,8 +16,9 @@ class FileUtils {
 
     /// Full path of an asset, or "" when no search path holds it. Names come from asset files too, so they
     /// resolve inside the pack only: a name that climbs out with "..", or an absolute path outside every
-    /// search path, is refused (and logged once). An absolute path inside a search path is returned as it
-    /// is when the file exists. A name that is not found is logged once ("missing file: NAME").
+    /// search path and the writable directory, is refused (and logged once). An absolute path inside one
+    /// is returned as it is when the file exists. A name that is not found is logged once ("missing file:
+    /// NAME").
     std::string fullPathForName(const std::string& name);
     bool exists(const std::string& name) const;
     /// Reads an asset's bytes; false (and the once-per-name log line) when missing.
@@ -33,7 +34,8 @@ class FileUtils {
 
     size_t missingCount() const { return reported_.size(); }
 
-    /// False for names that lead outside the search paths ("../x", "/etc/x", "a/../../x").
+    /// False for names that lead outside the search paths and the writable directory ("../x", "/etc/x",
+    /// "a/../../x").
     bool isInsidePack(const std::string& name) const;
 
   private:
