@@ -318,7 +318,10 @@ Tally playSession(const SceneSpec& spec, double minutes, uint32_t seed, const st
     std::snprintf(t.shown, sizeof t.shown, "%s", child.target().c_str());
     while (s.director().getFrameCount() - start < steps) {
         if (!child.inTarget()) {
-            if (!child.enter(spec)) break;
+            // Entering can miss when the scene being left still runs a fade or a timer of its own.
+            bool entered = false;
+            for (int attempt = 0; attempt < 3 && !entered; ++attempt) entered = child.enter(spec);
+            if (!entered) break;
             ++t.entries;
         }
         t.commands += child.burst();
