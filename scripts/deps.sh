@@ -6,8 +6,10 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config clang-format
-  libsdl2-dev libsdl2-mixer-dev libstb-dev libsqlite3-dev libjansson-dev
+  libsdl2-dev libsdl2-mixer-dev libsqlite3-dev libjansson-dev
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev zlib1g-dev
+  clang libclang-rt-dev
   python3 python3-cairo librsvg2-bin imagemagick
   espeak-ng sox libsox-fmt-mp3 lame
   fonts-dejavu-core fonts-freefont-ttf

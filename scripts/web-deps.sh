@@ -17,8 +17,8 @@ dir="$(cd "$dir" && pwd)"
 src="$dir/src" bld="$dir/build" prefix="$dir/prefix" apt="$dir/apt"
 mkdir -p "$src" "$bld" "$prefix/lib/pkgconfig" "$prefix/include" "$apt"
 jobs="${WEB_JOBS:-$(nproc)}"
-# The recipes' text (everything above the stb part at the end) names the build: change one, all rebuild.
-recipe="$(sed '/^# --- stb/,$d' "$0" | sha1sum | cut -c1-12)"
+# The recipes' text names the build: change one, all rebuild.
+recipe="$(sha1sum <"$0" | cut -c1-12)"
 export NODE_PATH="${NODE_PATH:-$(dirname "$(dirname "$(dpkg -L node-acorn | grep '/acorn/package.json$' | head -1)")")}"
 
 log() { echo "web-deps: $*" >&2; }
@@ -168,20 +168,4 @@ if ! built jansson "$v"; then
   stamp jansson "$v"
 fi
 
-# --- stb: header-only, Debian's libstb-dev. The code includes <stb/stb_image.h>, which the desktop finds
-# under the system include root; the wasm build must never see that root, so a folder of its own holds a
-# link to the stb folder alone.
-stbinc="$(pkg-config --variable=includedir stb 2>/dev/null || true)"
-if [ -z "$stbinc" ] || [ ! -f "$stbinc/stb_image.h" ]; then
-  echo "web-deps: libstb-dev is missing (scripts/deps.sh installs it)" >&2
-  exit 1
-fi
-mkdir -p "$prefix/stb"
-ln -sfn "$stbinc" "$prefix/stb/stb"
-cat >"$prefix/lib/pkgconfig/stb.pc" <<EOF
-Name: stb
-Description: single-file image and font libraries (Debian's libstb-dev headers)
-Version: 0
-Cflags: -I$prefix/stb -I$prefix/stb/stb
-EOF
 log "ready in $prefix"

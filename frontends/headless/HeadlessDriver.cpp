@@ -119,8 +119,12 @@ bool HeadlessDriver::run(const std::vector<ScriptCommand>& commands, std::string
                 }
                 break;
             case K::Host:
-                if (!hooks_.hostEvent || !hooks_.hostEvent(c.text, c.args))
-                    Log::error("script: unknown host event \"" + c.text + "\"");
+                // The host entry logs an unknown event or bad arguments itself, once.
+                if (hooks_.hostEvent) {
+                    hooks_.hostEvent(c.text, c.args);
+                } else {
+                    Log::error("script: no host bridge; host event \"" + clipped(c.text) + "\" dropped");
+                }
                 break;
             case K::Screenshot:
                 if (!hooks_.screenshot) {

@@ -1,11 +1,21 @@
 #include "frontends/headless/Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
+
+#include "runtime/base/Log.h"
 
 namespace cf {
 
 namespace {
+
+// Limits that keep every number inside what the driver can run: about 46 simulated hours of steps, and
+// coordinates a thousand screens wide.
+constexpr double kMaxSteps = 10'000'000;
+constexpr double kMaxSeconds = kMaxSteps / 60;
+constexpr double kMaxCoordinate = 1'000'000;
+constexpr double kMaxTouchId = 1'000'000;
 
 bool parseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -28,11 +38,17 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + trim(raw) + "\")";
+        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + clipped(trim(raw)) + "\")";
         return false;
     };
     while (std::getline(in, raw)) {
         ++lineNo;
+        if (raw.find('\0') != std::string::npos) {
+            std::string shown = raw;
+            std::replace(shown.begin(), shown.end(), '\0', ' ');
+            raw = shown;
+            return fail("the line holds a NUL character");
+        }
         std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
@@ -47,17 +63,26 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             return true;
         };
 
+        auto coordinates = [](const double* v, int count) {
+            for (int i = 0; i < count; ++i)
+                if (std::fabs(v[i]) > kMaxCoordinate) return false;
+            return true;
+        };
+        const std::string coordinateLimit = format("coordinates are limited to +-%.0f", kMaxCoordinate);
+
         ScriptCommand c{};
         c.line = lineNo;
         double n[5] = {};
         if (verb == "wait") {
             c.kind = ScriptCommand::Kind::Wait;
             if (!numbers(1, n) || n[0] < 0) return fail("wait needs seconds >= 0");
+            if (n[0] > kMaxSeconds) return fail(format("wait is limited to %.0f seconds", kMaxSeconds));
             c.number = n[0];
         } else if (verb == "frames") {
             c.kind = ScriptCommand::Kind::Frames;
             if (!numbers(1, n) || n[0] < 0 || n[0] != std::floor(n[0]))
                 return fail("frames needs a whole count");
+            if (n[0] > kMaxSteps) return fail(format("frames is limited to %.0f", kMaxSteps));
             c.number = n[0];
         } else if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
             c.kind = verb == "down"   ? ScriptCommand::Kind::Down
@@ -65,17 +90,22 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                      : verb == "up"   ? ScriptCommand::Kind::Up
                                       : ScriptCommand::Kind::Cancel;
             if (!numbers(3, n) || n[0] != std::floor(n[0])) return fail(verb + " needs ID X Y");
+            if (n[0] < 0 || n[0] > kMaxTouchId) return fail(format("a touch ID is 0 to %.0f", kMaxTouchId));
+            if (!coordinates(n + 1, 2)) return fail(coordinateLimit);
             c.id = static_cast<int>(n[0]);
             c.x = static_cast<float>(n[1]);
             c.y = static_cast<float>(n[2]);
         } else if (verb == "tap") {
             c.kind = ScriptCommand::Kind::Tap;
             if (!numbers(2, n)) return fail("tap needs X Y");
+            if (!coordinates(n, 2)) return fail(coordinateLimit);
             c.x = static_cast<float>(n[0]);
             c.y = static_cast<float>(n[1]);
         } else if (verb == "drag") {
             c.kind = ScriptCommand::Kind::Drag;
             if (!numbers(5, n) || n[4] < 0) return fail("drag needs X1 Y1 X2 Y2 S");
+            if (!coordinates(n, 4)) return fail(coordinateLimit);
+            if (n[4] > kMaxSeconds) return fail(format("a drag is limited to %.0f seconds", kMaxSeconds));
             c.x = static_cast<float>(n[0]);
             c.y = static_cast<float>(n[1]);
             c.x2 = static_cast<float>(n[2]);

@@ -57,7 +57,7 @@ void HostEntry::onEnterForeground() {
 bool HostEntry::runHostEvent(const std::string& event, const std::vector<std::string>& args) {
     auto noArgs = [&]() {
         if (args.empty()) return true;
-        cf::Log::error(cf::format("host event \"%s\" takes no arguments", event.c_str()));
+        cf::Log::error(cf::format("host event \"%s\" takes no arguments", cf::clipped(event).c_str()));
         return false;
     };
     if (event == "adcolony-available") {
@@ -80,7 +80,7 @@ bool HostEntry::runHostEvent(const std::string& event, const std::vector<std::st
         }
         onSurfaceCreated(w, h);
     } else {
-        cf::Log::error(cf::format("unknown host event \"%s\"", event.c_str()));
+        cf::Log::error(cf::format("unknown host event \"%s\"", cf::clipped(event).c_str()));
         return false;
     }
     return true;

@@ -45,8 +45,7 @@ cf::Json fromJansson(const json_t* value) {
 
 /// The message as it is quoted in log lines: short enough to read, whole enough to recognise.
 std::string quoted(const std::string& text) {
-    constexpr size_t kMax = 120;
-    return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
+    return cf::clipped(text);
 }
 
 struct JanssonRef {
@@ -130,7 +129,7 @@ bool MessageBridge::dispatch(const std::string& text) {
     if (ids.empty()) {
         cf::Log::error(
             cf::format("message bridge: dropped a message for \"%s\": nothing is registered under that name",
-                       method.c_str()));
+                       cf::clipped(method).c_str()));
         return false;
     }
     for (uint64_t id : ids) {

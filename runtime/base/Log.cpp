@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "runtime/formats/Json.h"
+
 namespace cf {
 
 namespace {
@@ -70,6 +72,11 @@ std::string format(const char* fmt, ...) {
     }
     va_end(args);
     return out;
+}
+
+std::string clipped(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    return text.substr(0, utf8Boundary(text, maxBytes)) + "...";
 }
 
 }  // namespace cf

@@ -31,4 +31,7 @@ class Log {
 /// printf-style formatting helper for log lines.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+/// Outside text as it is quoted in log lines: at most `maxBytes` (cut between characters, "..." added).
+std::string clipped(const std::string& text, size_t maxBytes = 120);
+
 }  // namespace cf

@@ -10,12 +10,35 @@ namespace fs = std::filesystem;
 
 namespace cf {
 
+namespace {
+/// True when `inner` (normalised) lies within `dir`.
+bool within(const fs::path& inner, const std::string& dir) {
+    fs::path base = fs::absolute(fs::path(dir)).lexically_normal();
+    fs::path rel = inner.lexically_relative(base);
+    return !rel.empty() && *rel.begin() != "..";
+}
+}  // namespace
+
+bool FileUtils::isInsidePack(const std::string& name) const {
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    fs::path p = fs::path(name).lexically_normal();
+    if (p.is_absolute()) {
+        // The writable directory counts too: the game reads back the pictures it saved there.
+        if (within(p, writablePath_)) return true;
+        for (const std::string& dir : searchPaths_)
+            if (within(p, dir)) return true;
+        return false;
+    }
+    return p.empty() || *p.begin() != "..";
+}
+
 std::string FileUtils::locate(const std::string& name) const {
-    if (name.empty()) return "";
+    if (name.empty() || !isInsidePack(name)) return "";
     std::error_code ec;
     if (fs::path(name).is_absolute()) return fs::is_regular_file(name, ec) ? name : "";
+    const fs::path normal = fs::path(name).lexically_normal();
     for (const std::string& dir : searchPaths_) {
-        fs::path p = fs::path(dir) / name;
+        fs::path p = fs::path(dir) / normal;
         if (fs::is_regular_file(p, ec)) return p.string();
     }
     return "";
@@ -23,7 +46,12 @@ std::string FileUtils::locate(const std::string& name) const {
 
 std::string FileUtils::fullPathForName(const std::string& name) {
     std::string path = locate(name);
-    if (path.empty() && reported_.insert(name).second) Log::error("missing file: " + name);
+    if (path.empty() && reported_.insert(name).second) {
+        if (!isInsidePack(name))
+            Log::error("file outside the asset pack refused: " + clipped(name));
+        else
+            Log::error("missing file: " + clipped(name));
+    }
     return path;
 }
 
@@ -46,7 +74,9 @@ bool FileUtils::readAsset(const std::string& name, std::string& out) {
 }
 
 void FileUtils::reportBadAsset(const std::string& name, const std::string& reason) {
-    if (reported_.insert(name).second) Log::error("bad file: " + name + ": " + reason);
+    if (reported_.insert(name).second)
+        Log::error("bad file: " + clipped(name) + ": " +
+                   (reason.empty() ? std::string("cannot be used") : clipped(reason)));
 }
 
 std::string FileUtils::writableFile(const std::string& name) const {

@@ -14,8 +14,11 @@ class FileUtils {
     void addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
-    /// Full path of an asset, or "" when no search path holds it. An absolute path is returned as it is
-    /// when the file exists. A name that is not found is logged once ("missing file: NAME").
+    /// Full path of an asset, or "" when no search path holds it. Names come from asset files too, so they
+    /// resolve inside the pack only: a name that climbs out with "..", or an absolute path outside every
+    /// search path and the writable directory, is refused (and logged once). An absolute path inside one
+    /// is returned as it is when the file exists. A name that is not found is logged once ("missing file:
+    /// NAME").
     std::string fullPathForName(const std::string& name);
     bool exists(const std::string& name) const;
     /// Reads an asset's bytes; false (and the once-per-name log line) when missing.
@@ -30,6 +33,10 @@ class FileUtils {
     std::string writableFile(const std::string& name) const;
 
     size_t missingCount() const { return reported_.size(); }
+
+    /// False for names that lead outside the search paths and the writable directory ("../x", "/etc/x",
+    /// "a/../../x").
+    bool isInsidePack(const std::string& name) const;
 
   private:
     std::string locate(const std::string& name) const;

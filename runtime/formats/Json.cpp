@@ -33,9 +33,50 @@ const Json* Json::find(const std::string& key) const {
     return nullptr;
 }
 
+namespace {
+/// Length of the well-formed UTF-8 sequence at `i` (1 to 4), or 0 when the bytes there are not one
+/// (stray continuation bytes, overlong forms, surrogates, values past U+10FFFF, a cut sequence).
+size_t utf8Length(const std::string& s, size_t i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned c = b(i);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return 0;
+    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+}  // namespace
+
+size_t utf8Boundary(const std::string& s, size_t maxBytes) {
+    if (maxBytes >= s.size()) return s.size();
+    size_t i = maxBytes;
+    // Step back over continuation bytes to the start of the character that straddles the cut.
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80 && maxBytes - i < 3) --i;
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) return maxBytes;  // not UTF-8 there anyway
+    return i;
+}
+
 void appendJsonString(std::string& out, const std::string& s) {
     out.push_back('"');
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            // Every line stays valid UTF-8: a byte that does not start a well-formed character is
+            // written as U+FFFD.
+            size_t len = utf8Length(s, i);
+            if (len == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(s, i, len);
+                i += len - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"':
                 out += "\\\"";

@@ -68,6 +68,9 @@ class Json {
     std::vector<std::pair<std::string, Json>> members_;
 };
 
+/// Appends `s` as a JSON string; bytes that are not well-formed UTF-8 become U+FFFD.
 void appendJsonString(std::string& out, const std::string& s);
+/// The largest cut at or below `maxBytes` that does not split a UTF-8 character.
+size_t utf8Boundary(const std::string& s, size_t maxBytes);
 
 }  // namespace cf

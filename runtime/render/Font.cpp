@@ -8,28 +8,34 @@
 #include "runtime/files/FileUtils.h"
 #include "runtime/render/Image.h"
 
-// The stb_truetype implementation lives in this file only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace cf {
 
 namespace {
 const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kFontTable = "fonttable.txt";
+
+std::string freetypeError(FT_Error e) {
+    const char* text = FT_Error_String(e);
+    return text ? text : "FreeType error " + std::to_string(e);
+}
 }  // namespace
 
+// FreeType checks every table it reads against the file's length, so damaged or truncated fonts are
+// refused at open or give empty glyphs, never out-of-bounds reads. Each face has its own library: faces
+// are few and this keeps them independent.
 struct Font::Impl {
-    stbtt_fontinfo info;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int unitsPerEm = 0;
     int ascent = 0, descent = 0, lineGap = 0;
+    FT_F26Dot6 size = 0;  // the char size last set, 26.6 pixels
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
 };
 
 Font::~Font() = default;
@@ -38,22 +44,34 @@ std::shared_ptr<Font> Font::fromBytes(std::string bytes, std::string& error) {
     std::shared_ptr<Font> f(new Font());
     f->bytes_ = std::move(bytes);
     f->impl_ = std::make_unique<Impl>();
-    const auto* data = reinterpret_cast<const unsigned char*>(f->bytes_.data());
+    Impl& im = *f->impl_;
     if (f->bytes_.size() < 12) {
         error = "too short for a font";
         return nullptr;
     }
-    int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || !stbtt_InitFont(&f->impl_->info, data, offset)) {
-        error = "not a TrueType font";
+    if (FT_Error e = FT_Init_FreeType(&im.library)) {
+        error = "cannot start the font reader: " + freetypeError(e);
         return nullptr;
     }
-    stbtt_GetFontVMetrics(&f->impl_->info, &f->impl_->ascent, &f->impl_->descent, &f->impl_->lineGap);
+    FT_Error e = FT_New_Memory_Face(im.library, reinterpret_cast<const FT_Byte*>(f->bytes_.data()),
+                                    static_cast<FT_Long>(f->bytes_.size()), 0, &im.face);
+    if (e) {
+        error = "not a usable font (" + freetypeError(e) + ")";
+        return nullptr;
+    }
+    if (!FT_IS_SCALABLE(im.face) || im.face->units_per_EM == 0) {
+        error = "not a scalable font";
+        return nullptr;
+    }
+    im.unitsPerEm = im.face->units_per_EM;
+    im.ascent = im.face->ascender;
+    im.descent = im.face->descender;
+    im.lineGap = std::max(0, im.face->height - (im.face->ascender - im.face->descender));
     return f;
 }
 
 float Font::scaleFor(float points) const {
-    return stbtt_ScaleForMappingEmToPixels(&impl_->info, points);
+    return points / static_cast<float>(impl_->unitsPerEm);
 }
 float Font::ascent(float scale) const {
     return impl_->ascent * scale;
@@ -66,34 +84,52 @@ float Font::lineHeight(float scale) const {
 }
 
 float Font::advance(uint32_t cp, uint32_t next, float scale) const {
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
-    float a = adv * scale;
-    if (next)
-        a +=
-            stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(cp), static_cast<int>(next)) * scale;
+    FT_Face face = impl_->face;
+    FT_UInt glyph = FT_Get_Char_Index(face, cp);
+    float a = 0;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+        a = static_cast<float>(face->glyph->metrics.horiAdvance) * scale;
+    if (next && FT_HAS_KERNING(face)) {
+        FT_Vector kern{0, 0};
+        if (FT_Get_Kerning(face, glyph, FT_Get_Char_Index(face, next), FT_KERNING_UNSCALED, &kern) == 0)
+            a += static_cast<float>(kern.x) * scale;
+    }
     return a;
 }
 
 void Font::drawGlyph(uint32_t cp, float scale, float x, float y, uint8_t* buf, int width, int height) const {
+    if (!(scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
+    FT_Face face = impl_->face;
+    double pixelsPerEm = static_cast<double>(scale) * impl_->unitsPerEm;
+    if (pixelsPerEm > 4096) return;
+    auto size = static_cast<FT_F26Dot6>(std::lround(pixelsPerEm * 64));
+    if (size < 1) return;
+    if (size != impl_->size) {
+        if (FT_Set_Char_Size(face, 0, size, 72, 72)) return;
+        impl_->size = size;
+    }
+    // The pen's fraction of a pixel shifts the outline before it is rendered (FreeType's y points up).
     float fx = x - std::floor(x), fy = y - std::floor(y);
-    int ix0, iy0, ix1, iy1;
-    stbtt_GetCodepointBitmapBoxSubpixel(&impl_->info, static_cast<int>(cp), scale, scale, fx, fy, &ix0, &iy0,
-                                        &ix1, &iy1);
-    int gw = ix1 - ix0, gh = iy1 - iy0;
-    if (gw <= 0 || gh <= 0 || gw > 4096 || gh > 4096) return;
-    std::vector<uint8_t> glyph(static_cast<size_t>(gw) * gh);
-    stbtt_MakeCodepointBitmapSubpixel(&impl_->info, glyph.data(), gw, gh, gw, scale, scale, fx, fy,
-                                      static_cast<int>(cp));
-    int ox = static_cast<int>(std::floor(x)) + ix0, oy = static_cast<int>(std::floor(y)) + iy0;
+    FT_Vector shift{static_cast<FT_Pos>(std::lround(fx * 64)), static_cast<FT_Pos>(-std::lround(fy * 64))};
+    FT_Set_Transform(face, nullptr, &shift);
+    FT_Error e = FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_TARGET_NORMAL);
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (e) return;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0 || !bm.buffer) return;
+    int gw = static_cast<int>(bm.width), gh = static_cast<int>(bm.rows);
+    int ox = static_cast<int>(std::floor(x)) + face->glyph->bitmap_left;
+    int oy = static_cast<int>(std::floor(y)) - face->glyph->bitmap_top;
     for (int r = 0; r < gh; ++r) {
         int ty = oy + r;
         if (ty < 0 || ty >= height) continue;
+        const uint8_t* src = bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch
+                                           : bm.buffer + static_cast<ptrdiff_t>(gh - 1 - r) * -bm.pitch;
         for (int c = 0; c < gw; ++c) {
             int tx = ox + c;
             if (tx < 0 || tx >= width) continue;
             uint8_t& d = buf[static_cast<size_t>(ty) * width + tx];
-            d = static_cast<uint8_t>(std::min(255, d + glyph[static_cast<size_t>(r) * gw + c]));
+            d = static_cast<uint8_t>(std::min(255, d + src[c]));
         }
     }
 }
@@ -152,7 +188,7 @@ std::shared_ptr<Font> FontLibrary::loadFile(const std::string& file, FileUtils& 
     std::shared_ptr<Font> f;
     if (read) {
         f = Font::fromBytes(std::move(bytes), error);
-        if (!f) Log::error("font " + file + ": " + error);
+        if (!f) Log::error("font " + clipped(file) + ": " + error);
     }
     faces_[file] = f;  // failures are remembered too: logged once
     return f;
@@ -167,7 +203,7 @@ std::shared_ptr<Font> FontLibrary::font(const std::string& name, FileUtils& file
         if (auto f = loadFile(name, files, false)) return f;
     }
     if (reported_.insert(name).second)
-        Log::error("font '" + name + "' is not in the font table: using " +
+        Log::error("font '" + clipped(name) + "' is not in the font table: using " +
                    (firstFile_.empty() ? std::string("DejaVu Sans") : firstFile_));
     if (!firstFile_.empty())
         if (auto f = loadFile(firstFile_, files, false)) return f;

@@ -1,6 +1,7 @@
 #include "runtime/scene/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/base/Log.h"
 #include "runtime/base/Ref.h"
@@ -197,7 +198,39 @@ void Director::drawScene(Renderer& renderer) {
 // ---- input
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 windowPixels) {
+    if (!std::isfinite(windowPixels.x) || !std::isfinite(windowPixels.y)) {
+        Log::error(format("touch %d: a point that is not a number was dropped", id));
+        // A finger must not stay down because its last report was garbage.
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+            input_.push_back({QueuedInput::TouchEvent, TouchPhase::Cancelled, id, {}, true});
+        return;
+    }
+    // Everything downstream (hit tests, scroll offsets, int conversions) sees sane numbers.
+    float w = std::max(1.0f, frameSize_.width), h = std::max(1.0f, frameSize_.height);
+    windowPixels.x = std::clamp(windowPixels.x, -w, 2 * w);
+    windowPixels.y = std::clamp(windowPixels.y, -h, 2 * h);
     input_.push_back({QueuedInput::TouchEvent, phase, id, windowPixels});
+}
+
+void Director::cancelAllTouches() {
+    std::map<int, Touch*> live;
+    live.swap(touches_);
+    for (auto& [id, t] : live) {
+        touchDispatcher_.touchesCancelled({t});
+        t->release();
+    }
+}
+
+std::vector<int> Director::liveTouchIds() const {
+    std::vector<int> ids;
+    for (const auto& [id, t] : touches_) ids.push_back(id);
+    return ids;
+}
+
+void Director::stopAnimation() {
+    animating_ = false;
+    input_.clear();
+    cancelAllTouches();
 }
 
 void Director::queueBackKey() {
@@ -233,7 +266,7 @@ void Director::deliverTouch(const QueuedInput& in) {
     }
     if (it == touches_.end()) return;  // move or end of a finger that never went down
     Touch* t = it->second;
-    t->moveTo(gl, in.pixels);
+    if (!in.keepPlace) t->moveTo(gl, in.pixels);
     if (in.phase == TouchPhase::Moved) {
         touchDispatcher_.touchesMoved({t});
         return;

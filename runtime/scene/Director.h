@@ -92,8 +92,10 @@ class Director {
     // ---- frame loop
     /// Runs one step of dt seconds (see the header comment). Does nothing but drain while stopped.
     void step(float dt);
-    /// Stops / restarts the frame loop (the application goes to the background and back).
-    void stopAnimation() { animating_ = false; }
+    /// Stops / restarts the frame loop (the application goes to the background and back). Stopping
+    /// cancels every finger that is down (and drops queued input): a finger lifted while the application
+    /// is away is never reported, so nothing may keep tracking it.
+    void stopAnimation();
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     uint64_t getFrameCount() const { return frames_; }
@@ -105,7 +107,14 @@ class Director {
     void drawScene(Renderer& renderer);
 
     // ---- input (frontends call these; events are delivered at the start of the next step)
+    /// Coordinates are window pixels. Points far outside the window are pulled to a band one window wide
+    /// around it (outside stays outside); a non-finite point is dropped, and ends or cancels its finger
+    /// at the last point it was seen.
     void queueTouch(TouchPhase phase, int id, Vec2 windowPixels);
+    /// Cancels every finger that is down, now.
+    void cancelAllTouches();
+    /// Ids of the fingers that are down (delivered, not yet ended or cancelled).
+    std::vector<int> liveTouchIds() const;
     void queueBackKey();
     /// Delivers the back key now to every layer of the running scene that has it enabled.
     void dispatchBackKey();
@@ -123,6 +132,7 @@ class Director {
         TouchPhase phase;
         int id;
         Vec2 pixels;
+        bool keepPlace = false;  // a cancel that keeps the finger where it was last seen
     };
     void deliverInput();
     void deliverTouch(const QueuedInput& in);

@@ -76,7 +76,9 @@ void Layer::registerWithTouchDispatcher() {
 
 void Layer::unregisterFromTouchDispatcher() {
     if (Director* d = Director::current()) d->getTouchDispatcher().removeDelegate(this);
+    bool was = registered_;
     registered_ = false;
+    if (was) touchesDropped();
 }
 
 void Layer::onEnter() {

@@ -44,6 +44,9 @@ class Layer : public Node, public TouchDelegate {
   protected:
     virtual void registerWithTouchDispatcher();
     void unregisterFromTouchDispatcher();
+    /// The layer stopped getting touches (touch switched off, priority or mode changed, the layer left the
+    /// stage): the touches it claimed will get no end or cancel. A layer that follows fingers lets go here.
+    virtual void touchesDropped() {}
 
     bool touchEnabled_ = false;
     TouchMode touchMode_ = TouchMode::AllAtOnce;

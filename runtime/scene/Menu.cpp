@@ -212,6 +212,10 @@ void Menu::touchCancelled(Touch*) {
     state_ = State::Waiting;
 }
 
+void Menu::touchesDropped() {
+    if (state_ == State::TrackingTouch) touchCancelled(nullptr);
+}
+
 void Menu::onExit() {
     if (state_ == State::TrackingTouch) touchCancelled(nullptr);
     Layer::onExit();

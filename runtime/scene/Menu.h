@@ -93,6 +93,8 @@ class Menu : public Layer {
 
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
+    /// True while a finger that went down on one of the items is being followed.
+    bool isTrackingTouch() const { return state_ == State::TrackingTouch; }
     /// Lays the items out in a column / row centred on the menu's origin.
     void alignItemsVertically(float padding = 5);
     void alignItemsHorizontally(float padding = 5);
@@ -105,6 +107,9 @@ class Menu : public Layer {
 
   protected:
     void registerWithTouchDispatcher() override;
+    /// A pressed item is let go (as on a cancel): with touch switched off in the middle of a press, the
+    /// finger's end never comes, and the menu would otherwise wait for it for ever.
+    void touchesDropped() override;
     MenuItem* itemForTouch(Touch* touch) const;
 
     enum class State { Waiting, TrackingTouch };

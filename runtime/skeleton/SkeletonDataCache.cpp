@@ -70,8 +70,8 @@ std::shared_ptr<const Atlas> SkeletonDataCache::loadAtlas(FileUtils& files, Text
             Texture* t = page.premultiplied ? loadPremultiplied(files, *textures, dir + page.name)
                                             : textures->addImage(dir + page.name);
             if (!t)
-                Log::error(
-                    format("atlas %s: page image %s cannot be loaded", atlasName.c_str(), page.name.c_str()));
+                Log::error(format("atlas %s: page image %s cannot be loaded", atlasName.c_str(),
+                                  clipped(page.name).c_str()));
             return t;
         });
         if (!atlas)

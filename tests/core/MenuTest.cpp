@@ -125,6 +125,26 @@ TEST_F(MenuTest, ClaimedTouchesAreSwallowedOthersReachTheLayerBelow) {
     EXPECT_EQ(log, (EventLog{"below:Began:0", "below:Ended:0"}));
 }
 
+TEST_F(MenuTest, TouchSwitchedOffDuringAPressLetsTheItemGoAndLaterTapsWork) {
+    for (int round = 0; round < 2; ++round) {
+        log.clear();
+        down(kA);
+        // A game locks the menu while the finger is on A (round 1: a new priority re-registers it).
+        if (round == 0) {
+            menu->setTouchEnabled(false);
+        } else {
+            menu->setTouchPriority(cf::Menu::kHandlerPriority - 1);
+        }
+        EXPECT_FALSE(menu->isTrackingTouch());
+        EXPECT_FALSE(a->isSelected());
+        up(kA);
+        EXPECT_EQ(count("A:activated"), 0u);
+        menu->setTouchEnabled(true);
+        tap(kB);
+        EXPECT_EQ(count("B:activated"), 1u) << "round " << round;
+    }
+}
+
 TEST_F(MenuTest, SecondFingerWhileTrackingIsNotClaimed) {
     down(kA, 1);
     down(kB, 2);

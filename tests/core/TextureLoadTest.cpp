@@ -208,4 +208,37 @@ TEST_F(TextureLoadTest, ClearingTheCacheLeavesASpritesPictureAlone) {
     EXPECT_EQ(cache().size(), 1u);
 }
 
+// Names written in asset files (a particle's texture, an atlas page, the font table) resolve inside the pack
+// only: climbing out with "..", or an absolute path elsewhere, finds nothing, even when the file is there.
+TEST_F(TextureLoadTest, NamesOutsideThePackAreRefused) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside.png");
+    fs::copy_file(dir / "good.png", outside, fs::copy_options::overwrite_existing);
+    const std::string rel = "../" + outside.filename().string();
+    cftest::LogCapture logs;
+    for (const std::string& name :
+         {rel, "sub/../../" + outside.filename().string(), outside.string(), std::string("/etc/passwd")}) {
+        EXPECT_FALSE(director.getFileUtils().isInsidePack(name)) << name;
+        EXPECT_EQ(director.getFileUtils().fullPathForName(name), "") << name;
+        EXPECT_EQ(cache().addImage(name), nullptr) << name;
+    }
+    ASSERT_EQ(logs.errors.size(), 4u);
+    for (const std::string& e : logs.errors)
+        EXPECT_NE(e.find("outside the asset pack"), std::string::npos) << e;
+    // Inside the pack, any spelling works.
+    for (const std::string& name :
+         {std::string("good.png"), std::string("sub/../good.png"), (dir / "good.png").string()})
+        EXPECT_NE(director.getFileUtils().fullPathForName(name), "") << name;
+    fs::remove(outside);
+}
+
+TEST_F(TextureLoadTest, ABadFileLineAlwaysSaysWhyAndKeepsLongNamesShort) {
+    cftest::LogCapture logs;
+    director.getFileUtils().reportBadAsset("sky.png", "");
+    director.getFileUtils().reportBadAsset(std::string(5000, 'n') + ".png", "broken");
+    ASSERT_EQ(logs.errors.size(), 2u);
+    EXPECT_EQ(logs.errors[0], "bad file: sky.png: cannot be used");
+    EXPECT_LT(logs.errors[1].size(), 200u);
+    EXPECT_NE(logs.errors[1].find("...: broken"), std::string::npos) << logs.errors[1];
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/base/Log.h"
+#include "tests/support/TempDirs.h"
 
 namespace cftest {
 
@@ -95,6 +96,7 @@ inline std::string freshDir(const std::string& name) {
                ("campfire-desktop-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    removeAtExit(dir.string());
     return dir.string();
 }
 

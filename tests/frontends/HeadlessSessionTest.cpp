@@ -7,6 +7,7 @@
 #include "frontends/headless/HeadlessSession.h"
 #include "runtime/scene/Layer.h"
 #include "runtime/scene/Menu.h"
+#include "tests/support/TempDirs.h"
 
 namespace cf {
 namespace {
@@ -16,6 +17,7 @@ std::string freshDir(const std::string& name) {
         std::filesystem::temp_directory_path() / ("campfire-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    cftest::removeAtExit(dir.string());
     return dir.string();
 }
 

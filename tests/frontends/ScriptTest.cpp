@@ -45,7 +45,7 @@ TEST(Script, ParsesEveryCommand) {
 
 TEST(Script, BadLinesNameTheLineAndTheProblem) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* expect;
     } cases[] = {
         {"wait\n", "line 1: wait needs seconds"},
@@ -60,6 +60,21 @@ TEST(Script, BadLinesNameTheLineAndTheProblem) {
         {"host\n", "line 1: host needs an event name"},
         {"dump\n", "line 1: dump needs one file name"},
         {"\n\njump 1\n", "line 3: unknown command \"jump\""},
+        // Numbers the driver cannot run are refused, not wrapped or cut.
+        {"wait 1\ndown 1 1e60 3\n", "line 2: coordinates are limited"},
+        {"tap 3e9 1\n", "line 1: coordinates are limited"},
+        {"drag 0 0 1 -2e7 1\n", "line 1: coordinates are limited"},
+        {"down 3000000000 1 1\n", "line 1: a touch ID is 0 to"},
+        {"up -1 1 1\n", "line 1: a touch ID is 0 to"},
+        {"frames 3000000000\n", "line 1: frames is limited to 10000000"},
+        {"wait 40000000\n", "line 1: wait is limited to"},
+        {"drag 0 0 1 1 40000000\n", "line 1: a drag is limited to"},
+        {"wait inf\n", "line 1: wait needs seconds"},
+        {"tap nan 1\n", "line 1: tap needs X Y"},
+        {std::string("wait 1\ntap 1\0"
+                     "2 3\n",
+                     17),
+         "line 2: the line holds a NUL character"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> cmds;

@@ -17,6 +17,7 @@
 #include "runtime/skeleton/SkeletonNode.h"
 #include "tests/levels/CatchingChild.h"
 #include "tests/levels/LevelSession.h"
+#include "tests/support/TempDirs.h"
 
 using levels_test::CatchingChild;
 using levels_test::LevelSession;
@@ -421,8 +422,7 @@ TEST(ButterflyWide, OnAWidePhoneTheMeadowStandsShiftedAndTheClockAtTheEdge) {
 }
 
 TEST(ButterflyBare, WithoutAnyAssetsTheLevelStillRuns) {
-    const auto empty = std::filesystem::temp_directory_path() / "campfire-butterflies-no-assets";
-    std::filesystem::create_directories(empty);
+    const std::filesystem::path empty = cftest::scratchDir("butterflies-no-assets");
     LevelSession s("butterflies-bare", 7, {1024, 768}, empty.string());
     s.expectAllFiles = false;
     s.launch(0.1);

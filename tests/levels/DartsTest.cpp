@@ -20,6 +20,7 @@
 #include "runtime/scene/Sprite.h"
 #include "tests/levels/DartsChild.h"
 #include "tests/levels/LevelSession.h"
+#include "tests/support/TempDirs.h"
 
 using levels_test::DartsChild;
 using levels_test::LevelSession;
@@ -738,8 +739,7 @@ TEST(DartsChildren, SwipesSidewaysFailsTheStageReplaysItAndFinishes) {
 }
 
 TEST(DartsAndBoat, WithoutAnyAssetsBothLevelsStillRun) {
-    const auto empty = std::filesystem::temp_directory_path() / "campfire-levels-5-10-no-assets";
-    std::filesystem::create_directories(empty);
+    const std::filesystem::path empty = cftest::scratchDir("levels-5-10-no-assets");
     LevelSession s("no-assets-5-10", 7, {1024, 768}, empty.string());
     s.expectAllFiles = false;
     s.launch(0.1);

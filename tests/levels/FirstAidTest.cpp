@@ -15,6 +15,7 @@
 #include "runtime/skeleton/SkeletonNode.h"
 #include "tests/levels/FirstAidChild.h"
 #include "tests/levels/LevelSession.h"
+#include "tests/support/TempDirs.h"
 
 using levels_test::FirstAidChild;
 using levels_test::LevelSession;
@@ -278,8 +279,7 @@ TEST_F(FirstAid, CompletionKeepsHigherProgressAndTheBackKeyLeavesAtOnce) {
 }
 
 TEST(FirstAidWithoutAssets, TheLevelStillRuns) {
-    const auto empty = std::filesystem::temp_directory_path() / "campfire-first-aid-no-assets";
-    std::filesystem::create_directories(empty);
+    const std::filesystem::path empty = cftest::scratchDir("first-aid-no-assets");
     LevelSession s("first-aid-no-assets", 7, {1024, 768}, empty.string());
     s.expectAllFiles = false;
     Phase_4* level = s.open<Phase_4>();

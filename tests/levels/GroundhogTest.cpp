@@ -15,6 +15,7 @@
 #include "runtime/scene/Sprite.h"
 #include "runtime/skeleton/SkeletonNode.h"
 #include "tests/levels/LevelSession.h"
+#include "tests/support/TempDirs.h"
 
 using levels_test::LevelSession;
 
@@ -425,8 +426,7 @@ TEST_F(Groundhogs, TheBackKeyLeavesAtOnceAndNothingFiresLater) {
 TEST(GroundhogBare, WithoutAnyAssetsTheLevelStillRuns) {
     // Every picture, skeleton, sound and particle file missing: the level comes up empty, takes touches and
     // time, and nothing crashes.
-    const auto empty = std::filesystem::temp_directory_path() / "campfire-groundhogs-no-assets";
-    std::filesystem::create_directories(empty);
+    const std::filesystem::path empty = cftest::scratchDir("groundhogs-no-assets");
     LevelSession s("groundhogs-bare", 7, {1024, 768}, empty.string());
     s.expectAllFiles = false;
     auto* level = s.open<phase_9>();

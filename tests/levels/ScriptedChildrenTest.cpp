@@ -12,6 +12,7 @@
 #include "runtime/render/ProgressTimer.h"
 #include "tests/levels/LevelSession.h"
 #include "tests/levels/ShootingChild.h"
+#include "tests/support/TempDirs.h"
 
 using levels_test::LevelSession;
 using levels_test::SeenNode;
@@ -139,8 +140,7 @@ TEST(ScriptedChildren, LosesRoundThreeReplaysItAndFinishes) {
 TEST(ScriptedChildren, WithoutAnyAssetsBothLevelsStillRun) {
     // Every picture, sound, particle file and the string table missing: the levels come up empty, take
     // touches and time, and nothing crashes.
-    const auto empty = std::filesystem::temp_directory_path() / "campfire-levels-no-assets";
-    std::filesystem::create_directories(empty);
+    const std::filesystem::path empty = cftest::scratchDir("levels-no-assets");
     LevelSession s("no-assets", 7, {1024, 768}, empty.string());
     s.expectAllFiles = false;
     auto* search = s.open<Phase_2>();

@@ -14,6 +14,7 @@
 #include "game/menus/level_screen.h"
 #include "runtime/scene/Menu.h"
 #include "tests/menus/MenuSession.h"
+#include "tests/support/TempDirs.h"
 
 using menus_test::Event;
 using menus_test::MenuSession;
@@ -85,8 +86,7 @@ TEST(ScriptedChild, TitleToPageSixAndBack) {
 TEST(ScriptedChild, WithoutAnyAssetsTheMenusStillRun) {
     // Every picture, skeleton, particle file and the string table missing: the screens come up empty,
     // the logic goes on, nothing crashes.
-    const auto empty = std::filesystem::temp_directory_path() / "campfire-menus-no-assets";
-    std::filesystem::create_directories(empty);
+    const std::filesystem::path empty = cftest::scratchDir("menus-no-assets");
     MenuSession s("no-assets", "", empty.string());
     s.launch(2.0);
     auto* title = s.layer<Main_screen>();

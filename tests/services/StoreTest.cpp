@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <thread>
 
+#include "FaultVfs.h"
 #include "ServiceTestSupport.h"
 #include "runtime/store/memory/MemoryKeyValueStore.h"
 #include "runtime/store/recording/RecordingKeyValueStore.h"
@@ -287,11 +289,95 @@ TEST(SqliteStore, UnwritablePlaceFallsBackToMemoryWithAnError) {
     LogCapture log;
     cf::SqliteKeyValueStore store(dir.file("no/such/dir/settings.sqlite"));
     EXPECT_FALSE(store.isPersistent());
-    EXPECT_TRUE(log.containsError("cannot create"));
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.containsError("kept in memory for this run")) << log.errors()[0];
     store.setInteger("levelNoSeq", 4);
     store.flush();
     EXPECT_EQ(store.getInteger("levelNoSeq"), 4);
 }
+
+// A healthy store that cannot be opened for a reason outside the file: the file is left exactly as it was
+// (not moved aside, not removed), the session runs on memory with one error line, and the next launch,
+// with the trouble gone, finds the child's progress.
+struct Trouble {
+    const char* name;
+    std::function<std::shared_ptr<void>(const std::string& dir, const std::string& path)> begin;
+};
+
+class SqliteTrouble : public ::testing::TestWithParam<Trouble> {};
+
+TEST_P(SqliteTrouble, KeepsTheFileAndRunsOnMemoryUntilTheNextLaunch) {
+    ScratchDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    {
+        cf::SqliteKeyValueStore store(path);
+        store.setInteger("levelNoSeq", 7);
+        store.setBool("IsFirstTime", true);
+    }
+    const std::string healthy = readFile(path);
+    ASSERT_FALSE(healthy.empty());
+
+    LogCapture log;
+    {
+        std::shared_ptr<void> trouble = GetParam().begin(dir.path(), path);
+        if (!trouble) GTEST_SKIP() << "cannot set this trouble up here";
+        {
+            cf::SqliteKeyValueStore store(path);
+            EXPECT_FALSE(store.isPersistent());
+            EXPECT_EQ(store.movedAsidePath(), "");
+            ASSERT_EQ(log.errors().size(), 1u);
+            EXPECT_TRUE(log.containsError("settings.sqlite")) << log.errors()[0];
+            EXPECT_TRUE(log.containsError("kept in memory for this run")) << log.errors()[0];
+            // The session still plays: values set now are read back.
+            store.setInteger("levelNoSeq", 8);
+            store.flush();
+            EXPECT_EQ(store.getInteger("levelNoSeq"), 8);
+        }
+        EXPECT_EQ(readFile(path), healthy);
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+    }
+    // The next launch.
+    cf::SqliteKeyValueStore again(path);
+    EXPECT_TRUE(again.isPersistent());
+    EXPECT_EQ(again.getInteger("levelNoSeq"), 7);
+    EXPECT_TRUE(again.getBool("IsFirstTime"));
+    EXPECT_EQ(log.errors().size(), 1u);
+}
+
+/// Runs `undo` when the trouble ends.
+std::shared_ptr<void> until(std::function<void()> undo) {
+    return std::shared_ptr<void>(new int(0), [undo](void* p) {
+        undo();
+        delete static_cast<int*>(p);
+    });
+}
+
+std::shared_ptr<void> fullDisk(const std::string&, const std::string&) {
+    return std::make_shared<cftest::FaultVfs>(cftest::FaultVfs::Mode::FullDisk);
+}
+
+std::shared_ptr<void> readOnlyDirectoryShim(const std::string&, const std::string&) {
+    return std::make_shared<cftest::FaultVfs>(cftest::FaultVfs::Mode::ReadOnlyDirectory);
+}
+
+// The real thing; root ignores directory permissions, so there the shim above stands in.
+std::shared_ptr<void> readOnlyDirectory(const std::string& dir, const std::string&) {
+    if (::geteuid() == 0) return nullptr;
+    ::chmod(dir.c_str(), 0555);
+    return until([dir] { ::chmod(dir.c_str(), 0755); });
+}
+
+std::shared_ptr<void> walIsADirectory(const std::string&, const std::string& path) {
+    std::filesystem::create_directory(path + "-wal");
+    return until([path] { std::filesystem::remove(path + "-wal"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, SqliteTrouble,
+                         ::testing::Values(Trouble{"FullDisk", fullDisk},
+                                           Trouble{"ReadOnlyDirectoryShim", readOnlyDirectoryShim},
+                                           Trouble{"ReadOnlyDirectory", readOnlyDirectory},
+                                           Trouble{"WalIsADirectory", walIsADirectory}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- durability under SIGKILL
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "frontends/headless/Script.h"
+#include "tests/support/TempDirs.h"
 
 namespace test_support {
 
@@ -54,6 +55,7 @@ GameTestSession::GameTestSession(const SessionSetup& setup) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         dataDir_ = dir.string();
+        cftest::removeAtExit(dataDir_);
     } else {
         dataDir_ = setup.keepDir;
     }

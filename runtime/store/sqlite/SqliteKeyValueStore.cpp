@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/base/Log.h"
 
@@ -20,21 +22,41 @@ bool fileExists(const std::string& path) {
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::string path) : path_(std::move(path)) {
     std::string reason;
-    if (openFile(reason)) {
+    Open result = openFile(reason);
+    if (result == Open::Ok) {
         persistent_ = true;
         return;
     }
-    if (fileExists(path_)) {
-        moveAside();
-        Log::error(format("settings store: \"%s\" is unreadable (%s); moved aside to \"%s\", starting fresh",
-                          path_.c_str(), reason.c_str(), movedAside_.c_str()));
-        if (openFile(reason)) {
-            persistent_ = true;
+    if (result == Open::Damaged) {
+        std::string why;
+        if (!moveAside(why)) {
+            Log::error(
+                format("settings store: \"%s\" is damaged (%s) and cannot be moved aside (%s); settings "
+                       "are kept in memory for this run",
+                       path_.c_str(), reason.c_str(), why.c_str()));
+            openInMemory();
             return;
         }
+        std::string first = reason;
+        if (openFile(reason) == Open::Ok) {
+            persistent_ = true;
+            Log::error(format("settings store: \"%s\" is damaged (%s); moved aside to \"%s\", starting fresh",
+                              path_.c_str(), first.c_str(), movedAside_.c_str()));
+            return;
+        }
+        Log::error(
+            format("settings store: \"%s\" is damaged (%s); moved aside to \"%s\", but a fresh store "
+                   "cannot be made (%s); settings are kept in memory for this run",
+                   path_.c_str(), first.c_str(), movedAside_.c_str(), reason.c_str()));
+        openInMemory();
+        return;
     }
-    Log::error(format("settings store: cannot create \"%s\" (%s); settings are kept in memory for this run",
-                      path_.c_str(), reason.c_str()));
+    // Not the file's fault (a full disk, a read-only directory, a companion file that is in the way): the
+    // file stays as it is and is tried again at the next launch.
+    Log::error(
+        format("settings store: cannot open \"%s\" (%s); settings are kept in memory for this run, the "
+               "file is left as it is",
+               path_.c_str(), reason.c_str()));
     openInMemory();
 }
 
@@ -43,48 +65,65 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
     close();
 }
 
-bool SqliteKeyValueStore::openFile(std::string& reason) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+namespace {
+/// SQLite's own verdict that the bytes are not a sound database.
+bool isDamage(int code) {
+    code &= 0xFF;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+}  // namespace
+
+SqliteKeyValueStore::Open SqliteKeyValueStore::openFile(std::string& reason) {
+    Open verdict = Open::Failed;
+    auto fail = [&](int code) {
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        verdict = isDamage(code) ? Open::Damaged : Open::Failed;
         close();
-        return false;
-    }
+        return verdict;
+    };
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
     // A store that is locked by a crashed writer's leftovers recovers on open; waiting a little covers a
     // second process of the game starting at the same moment.
     sqlite3_busy_timeout(db_, 2000);
     // quick_check reads every page, so random bytes, a truncated file or a damaged b-tree show up here
     // (and not later, in the middle of a level).
-    bool ok = true;
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        reason = sqlite3_errmsg(db_);
-        ok = false;
-    } else {
-        int step = sqlite3_step(check);
-        if (step != SQLITE_ROW) {
-            reason = sqlite3_errmsg(db_);
-            ok = false;
-        } else {
-            const unsigned char* text = sqlite3_column_text(check, 0);
-            std::string first = text ? reinterpret_cast<const char*>(text) : "";
-            if (first != "ok") {
-                reason = "integrity check: " + first;
-                ok = false;
-            }
-        }
+        sqlite3_finalize(check);
+        return fail(sqlite3_extended_errcode(db_));
     }
+    int step = sqlite3_step(check);
+    if (step != SQLITE_ROW) {
+        int code = sqlite3_extended_errcode(db_);
+        sqlite3_finalize(check);
+        return fail(code);
+    }
+    const unsigned char* text = sqlite3_column_text(check, 0);
+    std::string first = text ? reinterpret_cast<const char*>(text) : "";
     sqlite3_finalize(check);
-    // A "settings" table we did not make is a foreign file: find out before anything is written to it.
-    if (ok && !hasUsableTable(reason)) ok = false;
-    if (ok)
-        ok =
-            exec("PRAGMA journal_mode=WAL", &reason) && exec("PRAGMA synchronous=FULL", &reason) &&
-            exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
-                 &reason) &&
-            prepare(reason);
-    if (!ok) close();
-    return ok;
+    if (first != "ok") {
+        close();
+        reason = "integrity check: " + first;
+        return Open::Damaged;
+    }
+    // A "settings" table we did not make is a foreign file: find out before anything is written to it. It is
+    // moved aside like a damaged one (renamed, so nothing in it is lost).
+    if (!hasUsableTable(reason)) {
+        close();
+        return Open::Damaged;
+    }
+    if (!exec("PRAGMA journal_mode=WAL", &reason) || !exec("PRAGMA synchronous=FULL", &reason) ||
+        !exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+              &reason) ||
+        !prepare(reason)) {
+        std::string why = reason;
+        fail(sqlite3_extended_errcode(db_));
+        reason = why;
+        return verdict;
+    }
+    return Open::Ok;
 }
 
 bool SqliteKeyValueStore::hasUsableTable(std::string& reason) {
@@ -138,25 +177,30 @@ void SqliteKeyValueStore::close() {
     inTransaction_ = false;
 }
 
-void SqliteKeyValueStore::moveAside() {
+bool SqliteKeyValueStore::moveAside(std::string& why) {
     std::string target;
     for (int n = 1;; ++n) {
         target = path_ + ".corrupt-" + std::to_string(n);
         if (!fileExists(target)) break;
     }
+    // The damaged file is only ever renamed: whatever can still be read from it stays on disk.
     if (std::rename(path_.c_str(), target.c_str()) != 0) {
-        // The bad file cannot be kept; removing it is the only way to start fresh.
-        std::remove(path_.c_str());
-        target += " (rename failed; removed)";
+        why = std::strerror(errno);
+        return false;
     }
     // A WAL left next to a fresh database would be replayed into it, so the companions move along. (After a
     // failed probe SQLite has usually removed the WAL itself; this covers files it never opened.)
     for (const char* suffix : {"-wal", "-shm"}) {
         std::string from = path_ + suffix;
-        if (fileExists(from) && std::rename(from.c_str(), (target + suffix).c_str()) != 0)
-            std::remove(from.c_str());
+        if (fileExists(from) && std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
+            // Put the main file back: better the damaged store in memory than its WAL in a fresh one.
+            why = from + ": " + std::strerror(errno);
+            std::rename(target.c_str(), path_.c_str());
+            return false;
+        }
     }
     movedAside_ = target;
+    return true;
 }
 
 bool SqliteKeyValueStore::exec(const char* sql, std::string* reason) {

@@ -8,11 +8,13 @@
 // synchronous=NORMAL would be faster but may drop the last commits on power loss, which a flush promises not
 // to.
 //
-// Bad files: a file that cannot be opened, is not a database, fails `PRAGMA quick_check` or holds a settings
-// table of the wrong shape is renamed to "<file>.corrupt-<n>" (the first unused n from 1; -wal/-shm
-// companions still there move with it, so none of them is replayed into the new file), an error line is
-// logged and a fresh, empty store is created in its place. When not even a fresh file can be made, the store
-// keeps its values in memory for this run and logs why.
+// Bad files: a file that SQLite reports as damaged (SQLITE_CORRUPT, SQLITE_NOTADB), that fails `PRAGMA
+// quick_check` or that holds a settings table of the wrong shape is renamed to "<file>.corrupt-<n>" (the
+// first unused n from 1; -wal/-shm companions still there move with it, so none of them is replayed into the
+// new file), an error line is logged and a fresh, empty store is created in its place. It is never deleted.
+// Every other failure (a full disk, a read-only directory, a -wal that cannot be opened, a damaged file that
+// cannot be renamed) leaves the file untouched: the store keeps its values in memory for this run, logs one
+// error line, and the next launch tries the file again.
 #pragma once
 
 #include <string>
@@ -46,14 +48,17 @@ class SqliteKeyValueStore : public KeyValueStore {
     const std::string& movedAsidePath() const { return movedAside_; }
 
   private:
-    /// Opens `path_` and checks it; on failure fills `reason` and leaves nothing open.
-    bool openFile(std::string& reason);
+    enum class Open { Ok, Damaged, Failed };
+    /// Opens `path_` and checks it; on failure fills `reason`, leaves nothing open and says whether the
+    /// file itself is damaged.
+    Open openFile(std::string& reason);
     /// False (with `reason`) when a "settings" table exists without the columns this store uses.
     bool hasUsableTable(std::string& reason);
     bool prepare(std::string& reason);
     void openInMemory();
     void close();
-    void moveAside();
+    /// Renames the damaged file (and companions); false with `why` when it cannot.
+    bool moveAside(std::string& why);
     void write(const std::string& key, int value);
     bool exec(const char* sql, std::string* reason = nullptr);
 
