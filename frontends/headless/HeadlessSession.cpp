@@ -38,7 +38,8 @@ HeadlessSession::HeadlessSession(const Options& options, const std::string& asse
     App::Services services;
     services.audio = std::make_unique<RecordingAudioEngine>(&sink_);
     services.store = std::make_unique<RecordingKeyValueStore>(
-        std::make_unique<SqliteKeyValueStore>((std::filesystem::path(options.dataDir) / "settings.sqlite").string()),
+        std::make_unique<SqliteKeyValueStore>(
+            (std::filesystem::path(options.dataDir) / "settings.sqlite").string()),
         sink_);
     services.host = std::make_unique<RecordingHost>(&sink_);
     session_ = std::make_unique<GameSession>(options, assetsDir, std::move(services));
@@ -59,7 +60,9 @@ HeadlessSession::HeadlessSession(const Options& options, const std::string& asse
         }
         log_->record("scene", Json({{"name", name}, {"transition", fade}}));
     });
-    d.setFileWrittenObserver([this](const std::string& name) { log_->record("file.written", Json({{"name", name}})); });
+    d.setFileWrittenObserver([this](const std::string& name) {
+        log_->record("file.written", Json({{"name", name}}));
+    });
 
     HeadlessHooks hooks;
     hooks.background = [this] { session_->entry().onEnterBackground(); };
@@ -86,6 +89,8 @@ HeadlessSession::~HeadlessSession() {
     Log::setSink(previousSink_);
 }
 
-void HeadlessSession::launch() { session_->launch(); }
+void HeadlessSession::launch() {
+    session_->launch();
+}
 
 }  // namespace cf

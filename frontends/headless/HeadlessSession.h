@@ -14,7 +14,7 @@
 namespace cf {
 
 class HeadlessSession {
-public:
+  public:
     /// `options.dataDir` must be set; `options.events` may be "" (events kept in memory only).
     HeadlessSession(const Options& options, const std::string& assetsDir);
     ~HeadlessSession();
@@ -32,7 +32,7 @@ public:
     EventLog& events() { return *log_; }
     GameSession& session() { return *session_; }
 
-private:
+  private:
     struct ForwardSink : EventSink {
         EventLog* log = nullptr;
         void record(const std::string& type, Json fields) override {

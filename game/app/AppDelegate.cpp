@@ -34,9 +34,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 2-3. Before a design resolution is set the window size is the device frame in pixels.
     cf::Size frame = director_.getWinSize();
     applyScreenClass(classifyFrame(frame), state);
-    cf::Log::debug(cf::format("app: frame %gx%g isIphone=%d isIphone5=%d isIphone6=%d I5_Width=%d I5_Height=%d",
-                              frame.width, frame.height, state.isIphone, state.isIphone5, state.isIphone6,
-                              state.I5_Width, state.I5_Height));
+    cf::Log::debug(cf::format(
+        "app: frame %gx%g isIphone=%d isIphone5=%d isIphone6=%d I5_Width=%d I5_Height=%d", frame.width,
+        frame.height, state.isIphone, state.isIphone5, state.isIphone6, state.I5_Width, state.I5_Height));
 
     // 4. One design space for every device; the phone flags only steer layout tweaks.
     director_.setDesignResolution(kDesignSize, cf::ResolutionPolicy::ExactFit);
