@@ -255,6 +255,24 @@ cf::ProgressTimer* LevelFrame::addProgressBar(cf::Vec2 position, int z, float sc
     return progressTimer;
 }
 
+cf::ProgressTimer* LevelFrame::addFramedProgressBar(cf::Vec2 position, int z) {
+    progressFrame = cf::Sprite::create("common_progress-bar.png");
+    progressFrame->setPosition(position);
+    progressFrame->setScaleX(factorX());
+    progressFrame->setScaleY(factorY());
+    addChild(progressFrame, z);
+    const cf::Size frameSize = progressFrame->getContentSize();
+
+    progressTimer = cf::ProgressTimer::create(cf::Sprite::create("common_progress-bar-in.png"));
+    progressTimer->setType(cf::ProgressTimer::Type::Bar);
+    progressTimer->setMidpoint({1, 0});
+    progressTimer->setBarChangeRate({0, 1});  // fills upwards
+    progressTimer->setPercentage(0);
+    progressTimer->setPosition(frameSize.width / 2, frameSize.height / 2);
+    progressFrame->addChild(progressTimer, z);
+    return progressTimer;
+}
+
 // ---- back key
 
 void LevelFrame::onBackKey() {

@@ -164,6 +164,9 @@ class LevelFrame : public cf::Layer {
     /// "common_progress-bar-in.png" that fills upwards from 0 %, both at the design point `position`, z-order
     /// `z`, scale `scale` times s. Returns the timer.
     cf::ProgressTimer* addProgressBar(cf::Vec2 position, int z, float scale = 1.0f);
+    /// The same bar with the frame at the screen point `position`, scaled W/1024 by H/768, and the timer as
+    /// the frame's child at its centre (both at z-order `z`). Returns the timer.
+    cf::ProgressTimer* addFramedProgressBar(cf::Vec2 position, int z);
 
     // ---- share capture (asked by the settings panel)
     /// Nodes the shared picture leaves out (visible ones are hidden while capturing). Default none.

@@ -100,20 +100,8 @@ void Phase10_ShootView::buildScene() {
         parkRight(rightDishes[i]);
     }
 
-    progressFrame = cf::Sprite::create("common_progress-bar.png");
-    progressFrame->setPosition(50 * factorX() - shiftX, 384 * factorY());
-    progressFrame->setScaleX(factorX());
-    progressFrame->setScaleY(factorY());
-    addChild(progressFrame, kFrontZ);
+    addFramedProgressBar({50 * factorX() - shiftX, 384 * factorY()}, kFrontZ);
     const cf::Size frameSize = progressFrame->getContentSize();
-
-    progressTimer = cf::ProgressTimer::create(cf::Sprite::create("common_progress-bar-in.png"));
-    progressTimer->setType(cf::ProgressTimer::Type::Bar);
-    progressTimer->setMidpoint({1, 0});
-    progressTimer->setBarChangeRate({0, 1});  // fills upwards
-    progressTimer->setPercentage(0);
-    progressTimer->setPosition(frameSize.width / 2, frameSize.height / 2);
-    progressFrame->addChild(progressTimer, kFrontZ);
 
     roundLabel = cf::Label::create(cf::format("%d", st.Phase10_Level_Count), "Arial Rounded MT Bold", 40);
     roundLabel->setPosition(frameSize.width / 2, -30);

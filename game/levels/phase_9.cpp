@@ -216,19 +216,7 @@ void phase_9::buildScene() {
     menuButton = menu_layout::addSprite(this, "phase9_menu.png", {633, 289}, 0, kPopupZ);
 
     // The bar stands at the left edge, also on wide phones.
-    progressFrame = cf::Sprite::create("common_progress-bar.png");
-    progressFrame->setPosition(33 * factorX() - shiftX, 400 * factorY());
-    progressFrame->setScaleX(factorX());
-    progressFrame->setScaleY(factorY());
-    addChild(progressFrame, kBarZ);
-    const cf::Size frameSize = progressFrame->getContentSize();
-    progressTimer = cf::ProgressTimer::create(cf::Sprite::create("common_progress-bar-in.png"));
-    progressTimer->setType(cf::ProgressTimer::Type::Bar);
-    progressTimer->setMidpoint({1, 0});
-    progressTimer->setBarChangeRate({0, 1});  // fills upwards
-    progressTimer->setPercentage(0);
-    progressTimer->setPosition(frameSize.width / 2, frameSize.height / 2);
-    progressFrame->addChild(progressTimer, kBarZ);
+    addFramedProgressBar({33 * factorX() - shiftX, 400 * factorY()}, kBarZ);
 
     // All five labels stand at one point; only the running pattern's is shown (scale s, the others 0).
     for (int p = 0; p < kPatternCount; ++p) {
