@@ -459,9 +459,13 @@ inline uint32_t packColor(Color4B c) {
 // second sight of a texture version, so pictures that change every frame (paint layers) cost nothing.
 // Entries retain their texture so its address stays unique; textures nobody else holds are dropped when a
 // new renderer starts.
+//
+// A texture whose writer said where it drew (render textures, see Texture::setClearOutside) gets its extents
+// from that box at once, on every version: a paint layer redrawn each frame still skips its clear parts.
 struct CpuRenderer::RowExtents {
     std::vector<int> first, last;  // [first, last) per row; first >= last: the row is clear
     std::vector<uint8_t> opaque;
+    PixelBox box;  // every texel outside is clear
 };
 
 namespace {
@@ -469,6 +473,7 @@ struct ExtentEntry {
     RefPtr<Texture> texture;
     uint64_t version = 0;
     bool built = false;
+    bool fromBox = false;  // built from the writer's box rather than read off the pixels
     CpuRenderer::RowExtents rows;
 };
 std::unordered_map<const Texture*, ExtentEntry>& extentCache() {
@@ -480,18 +485,44 @@ std::unordered_map<const Texture*, ExtentEntry>& extentCache() {
 const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
     auto& cache = extentCache();
     auto it = cache.find(t);
+    const PixelBox* known = t->clearOutside();
     if (it == cache.end()) {
         ExtentEntry e;
         e.texture = const_cast<Texture*>(t);
         e.version = t->getVersion();
-        cache.emplace(t, std::move(e));
-        return nullptr;
+        it = cache.emplace(t, std::move(e)).first;
+        if (!known) return nullptr;
     }
     ExtentEntry& e = it->second;
+    if (known) {
+        if (!e.built || e.version != t->getVersion() || !e.fromBox) {
+            const int W = t->getWidth(), H = t->getHeight();
+            PixelBox b{std::max(0, known->x0), std::max(0, known->y0), std::min(W, known->x1),
+                       std::min(H, known->y1)};
+            if (b.empty()) b = {};
+            e.rows.first.assign(static_cast<size_t>(H), 0);
+            e.rows.last.assign(static_cast<size_t>(H), 0);
+            e.rows.opaque.assign(static_cast<size_t>(H), 0);
+            for (int y = b.y0; y < b.y1; ++y) {
+                e.rows.first[static_cast<size_t>(y)] = b.x0;
+                e.rows.last[static_cast<size_t>(y)] = b.x1;
+            }
+            e.rows.box = b;
+            e.version = t->getVersion();
+            e.built = true;
+            e.fromBox = true;
+        }
+        return &e.rows;
+    }
     if (e.version != t->getVersion()) {
         e.version = t->getVersion();
         e.built = false;
         return nullptr;
+    }
+    if (e.fromBox) {
+        // Told last time, not this time: read the pixels.
+        e.fromBox = false;
+        e.built = false;
     }
     if (!e.built) {
         int W = t->getWidth(), H = t->getHeight();
@@ -499,6 +530,7 @@ const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
         e.rows.last.assign(static_cast<size_t>(H), 0);
         e.rows.opaque.assign(static_cast<size_t>(H), 0);
         const uint32_t* px = reinterpret_cast<const uint32_t*>(t->pixels());
+        PixelBox box{W, H, 0, 0};
         for (int y = 0; y < H; ++y) {
             const uint32_t* row = px + static_cast<size_t>(y) * W;
             int f = 0, l = W;
@@ -509,7 +541,9 @@ const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
             e.rows.first[static_cast<size_t>(y)] = f;
             e.rows.last[static_cast<size_t>(y)] = l;
             e.rows.opaque[static_cast<size_t>(y)] = opaque;
+            if (f < l) box = {std::min(box.x0, f), std::min(box.y0, y), std::max(box.x1, l), y + 1};
         }
+        e.rows.box = box.empty() ? PixelBox{} : box;
         e.built = true;
     }
     return &e.rows;
@@ -614,6 +648,7 @@ struct CpuRenderer::Sampler {
 CpuRenderer::CpuRenderer(uint8_t* pixels, int width, int height, const AffineTransform& view)
     : pixels_(pixels), width_(std::max(0, width)), height_(std::max(0, height)), view_(view) {
     spanBuf_.resize(static_cast<size_t>(width_) + 8);
+    content_ = {0, 0, width_, height_};
     releaseUnusedTextureInfo();
 }
 
@@ -635,6 +670,7 @@ void CpuRenderer::setReferenceBlending(bool on) {
 void CpuRenderer::clear(Color4B color) {
     clearPending_ = false;
     uint32_t c = packColor(color);
+    content_ = c == 0 ? PixelBox{} : PixelBox{0, 0, width_, height_};
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels_);
     size_t n = static_cast<size_t>(width_) * height_, i = 0;
 #ifdef CF_SSE2
@@ -897,6 +933,47 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
     }
 }
 
+namespace {
+/// Narrows [a, b) to the pixels i whose sample f + i * df (16.16) satisfies lo <= (f + i * df) >> 16 < hi,
+/// the bounds applying only where `lo` / `hi` say so.
+void narrowToColumns(int64_t f, int64_t df, bool hasLo, int lo, bool hasHi, int hi, int& a, int& b) {
+    auto floorDiv = [](int64_t x, int64_t y) { return x / y - ((x % y != 0) && ((x < 0) != (y < 0))); };
+    const int64_t L = static_cast<int64_t>(lo) * 65536, H = static_cast<int64_t>(hi) * 65536;
+    int64_t from = a, to = b;
+    if (df == 0) {
+        if ((hasLo && f < L) || (hasHi && f >= H)) to = from;
+    } else if (df > 0) {
+        if (hasLo) from = std::max(from, floorDiv(L - f + df - 1, df));  // f + i df >= L
+        if (hasHi) to = std::min(to, floorDiv(H - f + df - 1, df));      // f + i df < H
+    } else {
+        if (hasLo) to = std::min(to, floorDiv(f - L, -df) + 1);      // f + i df >= L
+        if (hasHi) from = std::max(from, floorDiv(f - H, -df) + 1);  // f + i df < H
+    }
+    a = static_cast<int>(std::clamp<int64_t>(from, a, b));
+    b = static_cast<int>(std::clamp<int64_t>(to, a, b));
+}
+}  // namespace
+
+// Trims a turned span to the pixels that read a texel inside the texture's drawn box: the others read only
+// clear texels, which leave the target as it is under the blends that have extents. A pixel reads columns
+// (sf >> 16) and one more (the first alone when sampling nearest); clamping at the texture's edges only
+// repeats edge texels, so a box side on the edge bounds nothing. False when nothing is left.
+bool CpuRenderer::trimToDrawnBox(const Sampler* s, int64_t& sf, int64_t& tf, int64_t dsf, int64_t dtf, int& n,
+                                 uint32_t*& dst) {
+    const PixelBox& box = s->extents->box;
+    if (box.empty()) return false;
+    const int W = s->tex->getWidth(), H = s->tex->getHeight();
+    int a = 0, b = n;
+    narrowToColumns(sf, dsf, box.x0 > 0, box.x0 - 1, box.x1 < W, box.x1, a, b);
+    narrowToColumns(tf, dtf, box.y0 > 0, box.y0 - 1, box.y1 < H, box.y1, a, b);
+    if (a >= b) return false;
+    sf += dsf * a;
+    tf += dtf * a;
+    dst += a;
+    n = b - a;
+    return true;
+}
+
 // A span that copies texels of one texture row 1:1 (sx0.. in the row) under the quad's blend; clear ends
 // of the row are skipped and fully opaque rows under source-over are plain copies.
 void CpuRenderer::directSpan(uint32_t* dst, const uint32_t* row, int sx0, int n, int rowIndex,
@@ -921,6 +998,12 @@ void CpuRenderer::directSpan(uint32_t* dst, const uint32_t* row, int sx0, int n,
 void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s) {
     int n = x1 - x0;
     pixelsTouched_ += static_cast<uint64_t>(n);
+    if (content_.empty()) {
+        content_ = {x0, y, x1, y + 1};
+    } else {
+        content_ = {std::min(content_.x0, x0), std::min(content_.y0, y), std::max(content_.x1, x1),
+                    std::max(content_.y1, y + 1)};
+    }
     uint32_t* dst = reinterpret_cast<uint32_t*>(pixels_ + (static_cast<size_t>(y) * width_ + x0) * 4);
     uint32_t mask = maskBits(mask_);
     if (!s) {
@@ -957,6 +1040,7 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 for (int i = 0; i < n; ++i) buf[i] = load32(row + clampi(sx0 + i, 0, W - 1) * 4);
             }
         } else {
+            if (s->extents && !trimToDrawnBox(s, sf, tf, dsf, dtf, n, dst)) return;
             for (int i = 0; i < n; ++i) {
                 int tx = clampi(static_cast<int>(sf >> 16), 0, W - 1);
                 int ty = clampi(static_cast<int>(tf >> 16), 0, H - 1);
@@ -1089,6 +1173,8 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 }
                 lerpColumns(rows, idx, wts, buf, n);
             }
+        } else if (s->extents && !trimToDrawnBox(s, sf, tf, dsf, dtf, n, dst)) {
+            return;
         } else if (kWide && fitsInt32(sf, dsf, n) && fitsInt32(tf, dtf, n) && W < 32768 && H < 32768 &&
                    static_cast<int64_t>(W) * H < (1ll << 30)) {
             if (s->white && mask == 0xFFFFFFFFu && q.blend == BlendFunc::premultiplied() &&

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/render/Renderer.h"
+#include "runtime/render/Texture.h"
 
 namespace cf {
 
@@ -40,6 +41,12 @@ class CpuRenderer : public Renderer {
     /// Completes a pending clearForFrame (the destructor does too).
     void finish();
     ~CpuRenderer() override;
+
+    /// Where the target may hold anything but clear pixels: `known` as it was before drawing (the whole
+    /// target unless told), joined with every span drawn since; a clear to transparent empties it and any
+    /// other clear fills it. Render textures pass it on to their texture (Texture::setClearOutside).
+    void setKnownContent(const PixelBox& known) { content_ = known; }
+    const PixelBox& knownContent() const { return content_; }
 
     /// Every blend through the plain per-channel loop, the fast paths off (tests compare the two).
     static void setReferenceBlending(bool on);
@@ -76,6 +83,8 @@ class CpuRenderer : public Renderer {
     void drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s);
     static const RowExtents* rowExtents(const Texture* t);
     static const Texture* halfSize(const Texture* t);
+    bool trimToDrawnBox(const Sampler* s, int64_t& sf, int64_t& tf, int64_t dsf, int64_t dtf, int& n,
+                        uint32_t*& dst);
     void directSpan(uint32_t* dst, const uint32_t* row, int sx0, int n, int rowIndex, const QuadDraw& q,
                     const Sampler* s, uint32_t mask);
 
@@ -100,6 +109,7 @@ class CpuRenderer : public Renderer {
     /// Fills a pending frame clear unless this quad covers the whole target opaquely (`box` is what it
     /// draws: the pixel box of an axis-aligned quad, or nothing).
     void settleClear(const QuadDraw& q, const IRect* box, const Sampler* s);
+    PixelBox content_;
     bool clearPending_ = false;
     uint32_t clearColor_ = 0;
     uint64_t quads_ = 0;

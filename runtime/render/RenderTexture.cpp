@@ -71,27 +71,40 @@ bool RenderTexture::initWithSize(int width, int height) {
 }
 
 void RenderTexture::begin() {
+    // What was drawn before stays where it was told to be (the whole picture when nobody knows).
+    const PixelBox* known = texture_->clearOutside();
+    const PixelBox drawn = known ? *known : PixelBox{0, 0, texture_->getWidth(), texture_->getHeight()};
     // Inside, texture pixel (x, y) is design point (x, y): the identity view with row 0 at design y 0.
     renderer_ = std::make_unique<CpuRenderer>(texture_->mutablePixels(), texture_->getWidth(),
                                               texture_->getHeight(), AffineTransform::identity());
+    renderer_->setKnownContent(drawn);
+    noteChanged();
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
     renderer_->clear(premultipliedColor(r, g, b, a));
+    noteChanged();
 }
 
 void RenderTexture::visit(Node* node) {
     if (!renderer_ || !node) return;
     Node* parent = node->getParent();
     node->visit(*renderer_, parent ? parent->nodeToWorldTransform() : AffineTransform::identity(), 255);
-    texture_->mutablePixels();  // marks the pixels as changed for anything derived from them
+    noteChanged();
 }
 
 void RenderTexture::visitAsRoot(Node* node) {
     if (!renderer_ || !node) return;
     node->visit(*renderer_, AffineTransform::identity(), 255);
+    noteChanged();
+}
+
+void RenderTexture::noteChanged() {
+    // Marks the pixels as changed for anything derived from them, and tells where anything is drawn so
+    // drawing the picture can skip its clear parts.
     texture_->mutablePixels();
+    if (renderer_) texture_->setClearOutside(renderer_->knownContent());
 }
 
 void RenderTexture::end() {
@@ -102,6 +115,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     CpuRenderer tmp(texture_->mutablePixels(), texture_->getWidth(), texture_->getHeight(),
                     AffineTransform::identity());
     tmp.clear(premultipliedColor(r, g, b, a));
+    texture_->setClearOutside(tmp.knownContent());
 }
 
 Image RenderTexture::newImage() const {

@@ -61,6 +61,8 @@ class RenderTexture : public Node {
     void addDumpFields(Json& out) const override;
 
   private:
+    void noteChanged();
+
     Texture* texture_ = nullptr;  // retained
     Sprite* sprite_ = nullptr;    // retained
     std::unique_ptr<CpuRenderer> renderer_;

@@ -29,6 +29,7 @@ Texture* Texture::createEmpty(int width, int height, const std::string& name) {
     t->height_ = height > 0 ? height : 0;
     t->name_ = name;
     t->pixels_.assign(static_cast<size_t>(t->width_) * static_cast<size_t>(t->height_) * 4, 0);
+    t->setClearOutside({});
     t->autorelease();
     return t;
 }

@@ -12,6 +12,13 @@ namespace cf {
 
 struct Image;
 
+/// A half-open box of pixels or texels: [x0, x1) x [y0, y1), empty when x0 >= x1 or y0 >= y1.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    bool operator==(const PixelBox&) const = default;
+};
+
 class Texture : public Ref {
   public:
     /// A texture holding the image's pixels, premultiplied on the way in.
@@ -38,6 +45,17 @@ class Texture : public Ref {
     }
     /// Bumped on every mutable access so caches derived from the pixels can tell they are stale.
     uint64_t getVersion() const { return version_; }
+    /// Whoever writes the pixels may tell where something was drawn: every texel outside `box` is clear
+    /// (all four channels 0). It holds for the pixels as they are now and is forgotten when they change.
+    void setClearOutside(const PixelBox& box) {
+        clearOutside_ = box;
+        clearOutsideVersion_ = version_;
+        hasClearOutside_ = true;
+    }
+    /// The box last told, while the pixels have not changed since; otherwise nullptr.
+    const PixelBox* clearOutside() const {
+        return hasClearOutside_ && clearOutsideVersion_ == version_ ? &clearOutside_ : nullptr;
+    }
     /// Textures drawn with nearest-neighbour sampling ask for it here.
     bool isAntiAliased() const { return antiAliased_; }
     void setAntiAliased(bool on) { antiAliased_ = on; }
@@ -48,6 +66,9 @@ class Texture : public Ref {
     std::string name_;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 0;
+    PixelBox clearOutside_;
+    uint64_t clearOutsideVersion_ = 0;
+    bool hasClearOutside_ = false;
     bool antiAliased_ = true;
 };
 

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "runtime/base/Ref.h"
+#include "runtime/render/RenderTexture.h"
 #include "tests/render/TestPixels.h"
 
 using namespace cf;
@@ -221,5 +222,122 @@ TEST(Sampling, ScaledSourceOverMatchesTheReference) {
             }
         t->release();
     }
+    AutoreleasePool::drain();
+}
+
+// A render texture tells its texture where something was drawn, and turned or scaled draws of it skip the
+// clear rest. The picture must be the same as from a texture with the same pixels that nobody told
+// anything, under every blend that skips clear texels, at the edges of the box and of the texture.
+TEST(Sampling, RenderTextureDrawnBoxChangesNothing) {
+    Texture* spot = noiseTexture(12, 7, 3);
+    struct Content {
+        const char* what;
+        float x, y;    // where the spot's bottom-left corner goes inside the 40 x 30 picture
+        bool cleared;  // cleared to transparent first (else to a colour: the whole picture counts)
+    };
+    const Content contents[] = {
+        {"inside", 14, 9, true},
+        {"on the left and bottom edges", 0, 0, true},
+        {"on the right and top edges", 28, 23, true},
+        {"nothing drawn", -100, -100, true},
+        {"coloured ground", 14, 9, false},
+    };
+    const Placement places[] = {{1, 0, 40, 30},     {2.3f, 33, 41, 29}, {0.7f, 200, 40.4f, 30.2f},
+                                {1.6f, 90, 38, 31}, {3, 317, 44, 27},   {1, 180, 40, 30}};
+    const BlendFunc blends[] = {BlendFunc::premultiplied(),
+                                {SRC_ALPHA, ONE_MINUS_SRC_ALPHA},
+                                {SRC_ALPHA, ONE},
+                                {ONE, ONE},
+                                {ZERO, ONE_MINUS_SRC_ALPHA}};
+    for (const Content& c : contents) {
+        RenderTexture* rt = RenderTexture::create(40, 30);
+        rt->retain();
+        Sprite* s = Sprite::createWithTexture(spot);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(c.x, c.y);
+        if (c.cleared)
+            rt->beginWithClear(0, 0, 0, 0);
+        else
+            rt->beginWithClear(0.2f, 0.4f, 0.6f, 0.5f);
+        rt->visit(s);
+        rt->end();
+        Texture* told = rt->getTexture();
+        ASSERT_NE(told->clearOutside(), nullptr) << c.what;
+        const PixelBox box = *told->clearOutside();
+        if (c.cleared && c.x >= 0) {
+            EXPECT_LE(box.x1 - box.x0, 13) << c.what;
+            EXPECT_LE(box.y1 - box.y0, 8) << c.what;
+        }
+        if (c.x < 0) {
+            EXPECT_TRUE(box.empty());
+        }
+        // The same pixels, untold: drawn without any skipping on its first sight.
+        Texture* untold = Texture::createEmpty(40, 30);
+        untold->retain();
+        std::memcpy(untold->mutablePixels(), told->pixels(), 40 * 30 * 4);
+        for (const Placement& pl : places)
+            for (const BlendFunc& blend : blends)
+                for (bool bilinear : {true, false}) {
+                    float a = degToRad(pl.degrees), co = std::cos(a) * pl.scale, si = std::sin(a) * pl.scale;
+                    AffineTransform m{co, -si, si, co, pl.cx, pl.cy};
+                    auto draw = [&](const Texture* t) {
+                        Canvas cv(80, 60);
+                        Texture* ground = noiseTexture(80, 60, 9);
+                        cv.renderer.drawQuad(cf::test::rectQuad(ground, 0, 0, 80, 60));
+                        QuadDraw q = cf::test::rectQuad(t, -20, -15, 20, 15);
+                        for (auto& v : q.v) v.pos = m.apply(v.pos);
+                        q.blend = blend;
+                        q.sampling = bilinear ? Sampling::Bilinear : Sampling::Nearest;
+                        cv.renderer.drawQuad(q);
+                        ground->release();
+                        return cv.px;
+                    };
+                    CpuRenderer::clearTextureInfo();
+                    const std::vector<uint8_t> want = draw(untold);
+                    ASSERT_EQ(draw(told), want) << c.what << " scale " << pl.scale << " deg " << pl.degrees
+                                                << " blend " << blend.src << "/" << blend.dst;
+                    // Later sights of the untold copy read its clear parts off the pixels.
+                    draw(untold);
+                    ASSERT_EQ(draw(untold), want) << c.what << " (read extents)";
+                }
+        untold->release();
+        rt->release();
+    }
+    spot->release();
+    AutoreleasePool::drain();
+}
+
+// What the renderer knows of its target: a transparent clear empties it, drawing grows it, a coloured
+// clear fills it; the render texture's box is forgotten once its pixels are changed by anyone else.
+TEST(Sampling, KnownContentFollowsTheDrawing) {
+    Canvas cv(50, 40);
+    EXPECT_EQ(cv.renderer.knownContent(), (PixelBox{0, 0, 50, 40}));
+    cv.fill({0, 0, 0, 0});
+    EXPECT_TRUE(cv.renderer.knownContent().empty());
+    Texture* t = noiseTexture(6, 4, 1);
+    cv.renderer.drawQuad(cf::test::rectQuad(t, 40, 30, 46, 31));  // a single row
+    EXPECT_EQ(cv.renderer.knownContent(), (PixelBox{40, 30, 46, 31}));
+    cv.fill({0, 0, 0, 0});
+    cv.renderer.drawQuad(cf::test::rectQuad(t, 10, 20, 16, 24));
+    cv.renderer.drawQuad(cf::test::rectQuad(t, 30, 5, 36, 9));
+    EXPECT_EQ(cv.renderer.knownContent(), (PixelBox{10, 5, 36, 24}));
+    cv.fill({0, 0, 0, 1});
+    EXPECT_EQ(cv.renderer.knownContent(), (PixelBox{0, 0, 50, 40}));
+
+    RenderTexture* rt = RenderTexture::create(20, 10);
+    ASSERT_NE(rt->getTexture()->clearOutside(), nullptr);  // new: clear everywhere
+    EXPECT_TRUE(rt->getTexture()->clearOutside()->empty());
+    rt->begin();
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition(5, 5);
+    rt->visit(s);
+    rt->end();
+    ASSERT_NE(rt->getTexture()->clearOutside(), nullptr);
+    EXPECT_EQ(*rt->getTexture()->clearOutside(), (PixelBox{2, 3, 8, 7}));
+    rt->clear(0, 0, 0, 0);
+    EXPECT_TRUE(rt->getTexture()->clearOutside()->empty());
+    rt->getTexture()->mutablePixels()[0] = 7;
+    EXPECT_EQ(rt->getTexture()->clearOutside(), nullptr);
+    t->release();
     AutoreleasePool::drain();
 }
