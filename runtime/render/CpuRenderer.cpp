@@ -741,9 +741,13 @@ void CpuRenderer::drawQuad(const QuadDraw& q) {
     if (width_ == 0 || height_ == 0) return;
     if (q.texture && (q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0)) return;
     if (mask_ == ColorMask{false, false, false, false}) return;
-    // A source-alpha blend at vertex alpha 0 (a particle faded out) adds nothing and keeps the target.
+    // A source-alpha blend at vertex alpha 0 (a particle faded out) adds nothing and keeps the target; so
+    // does any source at vertex colour 0 (a sprite faded out) when the target keeps its own colour.
     if (q.color.a == 0 && q.blend.src == SRC_ALPHA &&
         (q.blend.dst == ONE || q.blend.dst == ONE_MINUS_SRC_ALPHA))
+        return;
+    if (q.color == Color4B{0, 0, 0, 0} &&
+        (q.blend.dst == ONE || q.blend.dst == ONE_MINUS_SRC_ALPHA || q.blend.dst == ONE_MINUS_SRC_COLOR))
         return;
     ++quads_;
     Vec2 p[4];

@@ -152,6 +152,25 @@ TEST(BlendPaths, AFullyClearSourceLeavesTheTargetAlone) {
         EXPECT_EQ(c.renderer.pixelCount(), touched);
         EXPECT_EQ(c.px, before);
     }
+    // A sprite faded out (vertex colour 0) under any pair whose target factor keeps the target is skipped
+    // too; where the target factor takes something away, it is still drawn.
+    const BlendFunc kept[] = {
+        BlendFunc::premultiplied(), {ONE, ONE}, {DST_COLOR, ONE_MINUS_SRC_ALPHA}, {ONE, ONE_MINUS_SRC_COLOR}};
+    for (const BlendFunc& blend : kept) {
+        Canvas c(24, 24);
+        randomFill(c.px, 4);
+        std::vector<uint8_t> before = c.px;
+        QuadDraw faded = placed(opaque, 12, 12, 20, 20, 25);
+        faded.blend = blend;
+        faded.color = {0, 0, 0, 0};
+        c.renderer.drawQuad(faded);
+        EXPECT_EQ(c.renderer.pixelCount(), 0u) << blend.src << "/" << blend.dst;
+        EXPECT_EQ(c.px, before);
+        faded.blend = {ONE, ZERO};  // a copy of nothing: clears what it covers
+        c.renderer.drawQuad(faded);
+        EXPECT_GT(c.renderer.pixelCount(), 0u);
+        EXPECT_NE(c.px, before);
+    }
     t->release();
     opaque->release();
 }
