@@ -156,7 +156,7 @@ def _title(ctx, w, h, rnd, p):
 
 @theme("levels")
 def _levels(ctx, w, h, rnd, p):
-    sky(ctx, w, h, rgb("#8fd3ff"), rgb("#e6f7ff"), 500)
+    sky(ctx, w, h, rgb("#8fd3ff"), rgb("#e6f7ff"), 540)
     for _ in range(3):
         cloud(ctx, rnd.uniform(80, w - 80), rnd.uniform(60, 160), 1)
     for k in range(14):
