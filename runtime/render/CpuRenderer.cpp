@@ -465,7 +465,8 @@ inline uint32_t packColor(Color4B c) {
 struct CpuRenderer::RowExtents {
     std::vector<int> first, last;  // [first, last) per row; first >= last: the row is clear
     std::vector<uint8_t> opaque;
-    PixelBox box;  // every texel outside is clear
+    PixelBox box;   // every texel outside is clear
+    PixelBox core;  // the largest rectangle of texels that are all opaque (read off the pixels only)
 };
 
 namespace {
@@ -479,6 +480,50 @@ struct ExtentEntry {
 std::unordered_map<const Texture*, ExtentEntry>& extentCache() {
     static std::unordered_map<const Texture*, ExtentEntry> cache;
     return cache;
+}
+}  // namespace
+
+namespace {
+/// A large rectangle of texels whose alpha is all 255, for pictures drawn over others (panels, grounds,
+/// backgrounds): the opaque run of every row through the middle column, and the band of rows around the
+/// middle one, grown a row at a time on the side that keeps more columns, whose shared columns enclose the
+/// most texels.
+PixelBox opaqueCore(const uint32_t* px, int W, int H) {
+    if (W <= 0 || H <= 0) return {};
+    auto opaque = [](uint32_t p) { return (p >> 24) == 255; };
+    const int mid = W / 2;
+    std::vector<int> first(static_cast<size_t>(H)), last(static_cast<size_t>(H));
+    for (int y = 0; y < H; ++y) {
+        const uint32_t* row = px + static_cast<size_t>(y) * W;
+        int l = mid, r = mid;
+        if (opaque(row[mid])) {
+            while (l > 0 && opaque(row[l - 1])) --l;
+            r = mid + 1;
+            while (r < W && opaque(row[r])) ++r;
+        }
+        first[static_cast<size_t>(y)] = l;
+        last[static_cast<size_t>(y)] = r;
+    }
+    int lo = H / 2, hi = lo + 1;  // the band [lo, hi)
+    int a = first[static_cast<size_t>(lo)], b = last[static_cast<size_t>(lo)];
+    PixelBox best;
+    int64_t bestArea = 0;
+    while (a < b) {
+        const int64_t area = static_cast<int64_t>(b - a) * (hi - lo);
+        if (area > bestArea) {
+            bestArea = area;
+            best = {a, lo, b, hi};
+        }
+        auto kept = [&](int y) {
+            return std::min(b, last[static_cast<size_t>(y)]) - std::max(a, first[static_cast<size_t>(y)]);
+        };
+        const int up = lo > 0 ? kept(lo - 1) : -1, down = hi < H ? kept(hi) : -1;
+        if (up <= 0 && down <= 0) break;
+        const int y = up >= down ? --lo : hi++;
+        a = std::max(a, first[static_cast<size_t>(y)]);
+        b = std::min(b, last[static_cast<size_t>(y)]);
+    }
+    return best;
 }
 }  // namespace
 
@@ -508,6 +553,7 @@ const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
                 e.rows.last[static_cast<size_t>(y)] = b.x1;
             }
             e.rows.box = b;
+            e.rows.core = {};
             e.version = t->getVersion();
             e.built = true;
             e.fromBox = true;
@@ -544,6 +590,7 @@ const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
             if (f < l) box = {std::min(box.x0, f), std::min(box.y0, y), std::max(box.x1, l), y + 1};
         }
         e.rows.box = box.empty() ? PixelBox{} : box;
+        e.rows.core = opaqueCore(px, W, H);
         e.built = true;
     }
     return &e.rows;
@@ -715,7 +762,231 @@ void CpuRenderer::settleClear(const QuadDraw& q, const IRect* box, const Sampler
         finish();
 }
 
+// ---- held-back frames: leaving out what later opaque pictures cover
+//
+// Between beginFrame and endFrame draws, clips and masks are kept in order. endFrame notes, going from the
+// last draw back, the two largest covering pictures drawn after each quad: texture-mapped parallelograms at
+// full white in source-over or copy, without a clip and writing every channel, whose texture has an opaque
+// core (a rectangle of texels all at alpha 255). Every pixel whose centre maps deep enough inside the core
+// (four texels in, and a pixel more) is written by that picture from opaque texels only, whatever was
+// there before, so what earlier quads put there never shows; they leave such pixels out. A span that
+// samples along one row of its texture is only left out whole (its column tables are laid out per span);
+// others are drawn in pieces, each sampled exactly as the whole span would be.
+namespace {
+bool gOcclusion = true;
+constexpr double kCoreInset = 4;  // texels: the bilinear pair, rounding and half-size copies
+}  // namespace
+
+struct CpuRenderer::Cover {
+    double s0, sx, sy, t0, tx, ty;  // texel position of pixel centre (x, y): s0 + sx*x + sy*y, ...
+    double S0, S1, T0, T1;          // covered where S0 <= s <= S1 and T0 <= t <= T1
+    double area;                    // pixels, for choosing the largest
+    float x0, y0, x1, y1;           // pixel bounds of the covered part
+};
+
+struct CpuRenderer::Command {
+    enum Kind { Quad, PushClip, PopClip, Mask } kind = Quad;
+    QuadDraw quad;
+    Rect rect;
+    ColorMask mask;
+    int covers[2] = {-1, -1};  // indices into covers_
+};
+
+void CpuRenderer::setOcclusion(bool on) {
+    gOcclusion = on;
+}
+
+void CpuRenderer::beginFrame() {
+    if (holding_) return;
+    held_.clear();
+    holding_ = true;
+    maskAtBegin_ = mask_;
+}
+
+void CpuRenderer::endFrame() {
+    if (!holding_) return;
+    holding_ = false;
+    covers_.clear();
+    const ColorMask maskAtStart = maskAtBegin_;
+    if (gOcclusion && clips_.empty()) {
+        // The state every quad is drawn in, and which quads cover.
+        std::vector<int> coverOf(held_.size(), -1);
+        int depth = 0;
+        ColorMask mask = maskAtStart;
+        for (size_t i = 0; i < held_.size(); ++i) {
+            Command& c = held_[i];
+            if (c.kind == Command::PushClip) ++depth;
+            if (c.kind == Command::PopClip) depth = std::max(0, depth - 1);
+            if (c.kind == Command::Mask) mask = c.mask;
+            if (c.kind != Command::Quad || depth > 0 || !(mask == ColorMask{})) continue;
+            const QuadDraw& q = c.quad;
+            if (!q.texture || !(q.color == Color4B{255, 255, 255, 255}) ||
+                !(q.blend == BlendFunc::premultiplied() || q.blend == BlendFunc{ONE, ZERO}))
+                continue;
+            const RowExtents* e = rowExtents(q.texture);
+            if (!e || e->core.empty()) continue;
+            Vec2 p[4];
+            bool finite = true;
+            for (int k = 0; k < 4; ++k) {
+                p[k] = view_.apply(q.v[k].pos);
+                finite = finite && std::isfinite(p[k].x) && std::isfinite(p[k].y) &&
+                         std::isfinite(q.v[k].uv.x) && std::isfinite(q.v[k].uv.y);
+            }
+            if (!finite) continue;
+            const double W = q.texture->getWidth(), H = q.texture->getHeight();
+            // A parallelogram with one uv mapping: texel position as an affine function of the pixel.
+            Vec2 dp = p[0] + p[3] - p[1] - p[2];
+            Vec2 duv = q.v[0].uv + q.v[3].uv - q.v[1].uv - q.v[2].uv;
+            if (std::fabs(dp.x) > 1e-3f || std::fabs(dp.y) > 1e-3f || std::fabs(duv.x) > 1e-5f ||
+                std::fabs(duv.y) > 1e-5f)
+                continue;
+            double e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y, e2x = p[2].x - p[0].x, e2y = p[2].y - p[0].y;
+            double det = e1x * e2y - e1y * e2x;
+            if (std::fabs(det) < 1e-6) continue;
+            double du1 = (q.v[1].uv.x - q.v[0].uv.x) * W, du2 = (q.v[2].uv.x - q.v[0].uv.x) * W;
+            double dv1 = (q.v[1].uv.y - q.v[0].uv.y) * H, dv2 = (q.v[2].uv.y - q.v[0].uv.y) * H;
+            double ax = e2y / det, ay = -e2x / det, bx = -e1y / det, by = e1x / det;
+            Cover cv;
+            cv.sx = du1 * ax + du2 * bx;
+            cv.sy = du1 * ay + du2 * by;
+            cv.s0 = q.v[0].uv.x * W - cv.sx * p[0].x - cv.sy * p[0].y;
+            cv.tx = dv1 * ax + dv2 * bx;
+            cv.ty = dv1 * ay + dv2 * by;
+            cv.t0 = q.v[0].uv.y * H - cv.tx * p[0].x - cv.ty * p[0].y;
+            double umin = W, umax = 0, vmin = H, vmax = 0;
+            for (int k = 0; k < 4; ++k) {
+                umin = std::min(umin, q.v[k].uv.x * W);
+                umax = std::max(umax, q.v[k].uv.x * W);
+                vmin = std::min(vmin, q.v[k].uv.y * H);
+                vmax = std::max(vmax, q.v[k].uv.y * H);
+            }
+            cv.S0 = std::max<double>(e->core.x0, umin) + kCoreInset;
+            cv.S1 = std::min<double>(e->core.x1, umax) - kCoreInset;
+            cv.T0 = std::max<double>(e->core.y0, vmin) + kCoreInset;
+            cv.T1 = std::min<double>(e->core.y1, vmax) - kCoreInset;
+            const double texelsPerPixel = std::fabs(cv.sx * cv.ty - cv.sy * cv.tx);
+            if (cv.S0 >= cv.S1 || cv.T0 >= cv.T1 || texelsPerPixel < 1e-12) continue;
+            cv.area = (cv.S1 - cv.S0) * (cv.T1 - cv.T0) / texelsPerPixel;
+            if (cv.area < 4096) continue;  // not worth a look
+            // Where the covered part lies: its corners back in pixels.
+            const double det2 = cv.sx * cv.ty - cv.sy * cv.tx;
+            cv.x0 = cv.y0 = 1e30f;
+            cv.x1 = cv.y1 = -1e30f;
+            for (double s : {cv.S0, cv.S1})
+                for (double t : {cv.T0, cv.T1}) {
+                    const double ds = s - cv.s0, dt = t - cv.t0;
+                    const float x = static_cast<float>((cv.ty * ds - cv.sy * dt) / det2);
+                    const float y = static_cast<float>((cv.sx * dt - cv.tx * ds) / det2);
+                    cv.x0 = std::min(cv.x0, x);
+                    cv.x1 = std::max(cv.x1, x);
+                    cv.y0 = std::min(cv.y0, y);
+                    cv.y1 = std::max(cv.y1, y);
+                }
+            coverOf[i] = static_cast<int>(covers_.size());
+            covers_.push_back(cv);
+        }
+        // From the end back: the two largest covers drawn after each quad.
+        int best[2] = {-1, -1};
+        for (size_t i = held_.size(); i-- > 0;) {
+            Command& c = held_[i];
+            if (c.kind != Command::Quad) continue;
+            c.covers[0] = best[0];
+            c.covers[1] = best[1];
+            const int k = coverOf[i];
+            if (k < 0) continue;
+            const double a = covers_[static_cast<size_t>(k)].area;
+            if (best[0] < 0 || a > covers_[static_cast<size_t>(best[0])].area) {
+                best[1] = best[0];
+                best[0] = k;
+            } else if (best[1] < 0 || a > covers_[static_cast<size_t>(best[1])].area) {
+                best[1] = k;
+            }
+        }
+    }
+    mask_ = maskAtStart;
+    for (Command& c : held_) {
+        switch (c.kind) {
+            case Command::Quad:
+                covering_[0] = c.covers[0] >= 0 ? &covers_[static_cast<size_t>(c.covers[0])] : nullptr;
+                covering_[1] = c.covers[1] >= 0 ? &covers_[static_cast<size_t>(c.covers[1])] : nullptr;
+                drawQuadNow(c.quad);
+                covering_[0] = covering_[1] = nullptr;
+                break;
+            case Command::PushClip:
+                pushClip(c.rect);
+                break;
+            case Command::PopClip:
+                popClipNow();
+                break;
+            case Command::Mask:
+                mask_ = c.mask;
+                break;
+        }
+    }
+    held_.clear();
+}
+
+int CpuRenderer::uncovered(int y, int x0, int x1, int out[6]) const {
+    int n = 1;
+    out[0] = x0;
+    out[1] = x1;
+    const double yc = y + 0.5;
+    for (const Cover* c : covering_) {
+        if (!c || n == 0) continue;
+        // Pixel centres xc (= x + 0.5) inside the core, a pixel in from its image's outline.
+        double lo = -1e30, hi = 1e30;
+        auto within = [&](double v0, double dv, double A, double B) {  // A <= v0 + dv * xc <= B
+            if (dv == 0) {
+                if (v0 < A || v0 > B) hi = lo - 1;
+                return;
+            }
+            double a = (A - v0) / dv, b = (B - v0) / dv;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        };
+        within(c->s0 + c->sy * yc, c->sx, c->S0, c->S1);
+        within(c->t0 + c->ty * yc, c->tx, c->T0, c->T1);
+        if (!(hi - lo > 2)) continue;
+        // Covered pixels: lo + 1 <= x + 0.5 <= hi - 1.
+        const double cl = std::max<double>(std::ceil(lo + 0.5), x0 - 1.0);
+        const double ch = std::min<double>(std::floor(hi - 1.5) + 1, x1 + 1.0);
+        if (!(ch > cl)) continue;
+        const int cx0 = static_cast<int>(cl), cx1 = static_cast<int>(ch);
+        int m = 0, next[6];
+        for (int k = 0; k < n; ++k) {
+            const int a = out[2 * k], b = out[2 * k + 1];
+            if (cx1 <= a || cx0 >= b) {
+                next[2 * m] = a;
+                next[2 * m + 1] = b;
+                ++m;
+                continue;
+            }
+            if (a < cx0 && m < 3) {
+                next[2 * m] = a;
+                next[2 * m + 1] = cx0;
+                ++m;
+            }
+            if (cx1 < b && m < 3) {
+                next[2 * m] = cx1;
+                next[2 * m + 1] = b;
+                ++m;
+            }
+        }
+        n = m;
+        for (int k = 0; k < 2 * n; ++k) out[k] = next[k];
+    }
+    return n;
+}
+
 void CpuRenderer::pushClip(const Rect& worldRect) {
+    if (holding_) {
+        Command c;
+        c.kind = Command::PushClip;
+        c.rect = worldRect;
+        held_.push_back(c);
+        return;
+    }
     Rect r = view_.applyToRect(worldRect);
     // A pixel is inside when its centre is (as a scissor box with rounded edges). Values are clamped so a
     // wild rectangle cannot overflow; a rectangle that is not a number clips everything away.
@@ -734,10 +1005,41 @@ void CpuRenderer::pushClip(const Rect& worldRect) {
 }
 
 void CpuRenderer::popClip() {
+    if (holding_) {
+        Command c;
+        c.kind = Command::PopClip;
+        held_.push_back(c);
+        return;
+    }
+    popClipNow();
+}
+
+void CpuRenderer::popClipNow() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
+void CpuRenderer::setColorMask(ColorMask mask) {
+    if (holding_) {
+        Command c;
+        c.kind = Command::Mask;
+        c.mask = mask;
+        held_.push_back(c);
+    }
+    mask_ = mask;
+}
+
 void CpuRenderer::drawQuad(const QuadDraw& q) {
+    if (holding_) {
+        Command c;
+        c.kind = Command::Quad;
+        c.quad = q;
+        held_.push_back(c);
+        return;
+    }
+    drawQuadNow(q);
+}
+
+void CpuRenderer::drawQuadNow(const QuadDraw& q) {
     if (width_ == 0 || height_ == 0) return;
     if (q.texture && (q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0)) return;
     if (mask_ == ColorMask{false, false, false, false}) return;
@@ -769,6 +1071,10 @@ void CpuRenderer::drawQuad(const QuadDraw& q) {
         maxY = std::max(maxY, p[i].y);
     }
     if (maxX < 0 || maxY < 0 || minX > width_ || minY > height_) return;
+    // Covering pictures elsewhere on the screen need no look on every row.
+    for (const Cover*& c : covering_)
+        if (c && (c->x0 > maxX || c->x1 < minX || c->y0 > maxY || c->y1 < minY)) c = nullptr;
+    if (!covering_[0]) std::swap(covering_[0], covering_[1]);
     // A parallelogram (every affine image of a rectangle) is one convex polygon with one uv mapping;
     // anything else is split into the two triangles a GL strip would draw.
     Vec2 dp = p[0] + p[3] - p[1] - p[2];
@@ -882,7 +1188,7 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
                 IRect drawn{x0, ry0, x1, ry1};
                 settleClear(q, ry0 < ry1 ? &drawn : nullptr, sp);
             }
-            for (int y = ry0; y < ry1; ++y) drawSpan(y, x0, x1, q, sp);
+            for (int y = ry0; y < ry1; ++y) drawRow(y, x0, x1, q, sp);
             return;
         }
     }
@@ -933,8 +1239,31 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
         int x0 = static_cast<int>(std::max<double>(xs, box.x0));
         int x1 = static_cast<int>(std::min<double>(xe, box.x1));
         if (x0 >= x1) continue;
-        drawSpan(y, x0, x1, q, sp);
+        drawRow(y, x0, x1, q, sp);
     }
+}
+
+void CpuRenderer::drawRow(int y, int x0, int x1, const QuadDraw& q, const Sampler* s) {
+    if (!covering_[0]) {
+        drawSpan(y, x0, x1, q, s);
+        return;
+    }
+    int pieces[6];
+    const int n = uncovered(y, x0, x1, pieces);
+    if (n == 0) return;
+    if (n == 1 && pieces[0] == x0 && pieces[1] == x1) {
+        drawSpan(y, x0, x1, q, s);
+        return;
+    }
+    if (s && samplesOneRow(s, x1 - x0)) {
+        drawSpan(y, x0, x1, q, s);  // partly covered: drawn whole
+        return;
+    }
+    for (int k = 0; k < n; ++k) drawSpan(y, x0, x1, q, s, pieces[2 * k], pieces[2 * k + 1]);
+}
+
+bool CpuRenderer::samplesOneRow(const Sampler* s, int n) {
+    return std::fabs(s->tx * n) < 1.0 / 512;  // t does not change along the span
 }
 
 namespace {
@@ -967,6 +1296,7 @@ bool CpuRenderer::trimToDrawnBox(const Sampler* s, int64_t& sf, int64_t& tf, int
     const PixelBox& box = s->extents->box;
     if (box.empty()) return false;
     const int W = s->tex->getWidth(), H = s->tex->getHeight();
+    if (box.x0 <= 0 && box.y0 <= 0 && box.x1 >= W && box.y1 >= H) return true;  // nothing to trim by
     int a = 0, b = n;
     narrowToColumns(sf, dsf, box.x0 > 0, box.x0 - 1, box.x1 < W, box.x1, a, b);
     narrowToColumns(tf, dtf, box.y0 > 0, box.y0 - 1, box.y1 < H, box.y1, a, b);
@@ -999,21 +1329,34 @@ void CpuRenderer::directSpan(uint32_t* dst, const uint32_t* row, int sx0, int n,
     blendSpan(dst, row + sx0, 0, n, q.blend, mask);
 }
 
-void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s) {
+void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s, int from, int to) {
     int n = x1 - x0;
-    pixelsTouched_ += static_cast<uint64_t>(n);
+    // The pixels drawn: [x0 + skip, x0 + skip + count).
+    const int skip = from >= x0 ? from - x0 : 0;
+    const int count = (to >= 0 && to <= x1 ? to : x1) - x0 - skip;
+    if (count <= 0) return;
+    const int dx0 = x0 + skip, dx1 = dx0 + count;
+    pixelsTouched_ += static_cast<uint64_t>(count);
     if (content_.empty()) {
-        content_ = {x0, y, x1, y + 1};
+        content_ = {dx0, y, dx1, y + 1};
     } else {
-        content_ = {std::min(content_.x0, x0), std::min(content_.y0, y), std::max(content_.x1, x1),
+        content_ = {std::min(content_.x0, dx0), std::min(content_.y0, y), std::max(content_.x1, dx1),
                     std::max(content_.y1, y + 1)};
     }
     uint32_t* dst = reinterpret_cast<uint32_t*>(pixels_ + (static_cast<size_t>(y) * width_ + x0) * 4);
     uint32_t mask = maskBits(mask_);
     if (!s) {
-        blendSpan(dst, nullptr, packColor(q.color), n, q.blend, mask);
+        blendSpan(dst + skip, nullptr, packColor(q.color), count, q.blend, mask);
         return;
     }
+    // Pieces of a span sample as the whole span does: positions start at x0 and step along.
+    auto toPiece = [&](int64_t& sf, int64_t& tf, int64_t dsf, int64_t dtf) {
+        if (count == n) return;
+        sf += dsf * skip;
+        tf += dtf * skip;
+        dst += skip;
+        n = count;
+    };
     const Texture* tex = s->tex;
     const int W = tex->getWidth(), H = tex->getHeight();
     const uint8_t* texels = tex->pixels();
@@ -1023,7 +1366,7 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
     double tc = s->t0 + s->tx * pcx + s->ty * pcy;
     uint32_t* buf = spanBuf_.data();
     const uint32_t* src = buf;
-    bool rowConstant = std::fabs(s->tx * n) < 1.0 / 512;  // t does not change along the span
+    bool rowConstant = samplesOneRow(s, n);
 
     if (!s->bilinear) {
         int64_t sf = static_cast<int64_t>(floorFast(sc * 65536.0));
@@ -1044,6 +1387,7 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 for (int i = 0; i < n; ++i) buf[i] = load32(row + clampi(sx0 + i, 0, W - 1) * 4);
             }
         } else {
+            toPiece(sf, tf, dsf, dtf);
             if (s->extents && !trimToDrawnBox(s, sf, tf, dsf, dtf, n, dst)) return;
             for (int i = 0; i < n; ++i) {
                 int tx = clampi(static_cast<int>(sf >> 16), 0, W - 1);
@@ -1177,7 +1521,7 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 }
                 lerpColumns(rows, idx, wts, buf, n);
             }
-        } else if (s->extents && !trimToDrawnBox(s, sf, tf, dsf, dtf, n, dst)) {
+        } else if (toPiece(sf, tf, dsf, dtf), s->extents && !trimToDrawnBox(s, sf, tf, dsf, dtf, n, dst)) {
             return;
         } else if (kWide && fitsInt32(sf, dsf, n) && fitsInt32(tf, dtf, n) && W < 32768 && H < 32768 &&
                    static_cast<int64_t>(W) * H < (1ll << 30)) {

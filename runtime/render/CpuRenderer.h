@@ -54,8 +54,14 @@ class CpuRenderer : public Renderer {
     void drawQuad(const QuadDraw& quad) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
-    void setColorMask(ColorMask mask) override { mask_ = mask; }
+    void setColorMask(ColorMask mask) override;
     ColorMask getColorMask() const override { return mask_; }
+    /// Holds the frame's draws back until endFrame, which makes them leaving out the parts of each that
+    /// later opaque pictures cover (see the .cpp).
+    void beginFrame() override;
+    void endFrame() override;
+    /// Draws covered by later opaque pictures are made in full when off (tests compare the two).
+    static void setOcclusion(bool on);
 
     const AffineTransform& getView() const { return view_; }
     int getWidth() const { return width_; }
@@ -80,7 +86,16 @@ class CpuRenderer : public Renderer {
     };
     struct Sampler;
     void fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const Vec2* uvPts);
-    void drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s);
+    /// Draws row y of a quad whose span there is [x0, x1), only the pixels [from, to) of it when given (a
+    /// span that samples along a row of its texture is always drawn whole).
+    void drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampler* s, int from = -1, int to = -1);
+    static bool samplesOneRow(const Sampler* s, int n);
+    void drawQuadNow(const QuadDraw& q);
+    void drawRow(int y, int x0, int x1, const QuadDraw& q, const Sampler* s);
+    void popClipNow();
+    /// The pixels [x0, x1) of row y left after the covering pictures of the current draw: up to three
+    /// pieces into `out`, their number returned.
+    int uncovered(int y, int x0, int x1, int out[6]) const;
     static const RowExtents* rowExtents(const Texture* t);
     static const Texture* halfSize(const Texture* t);
     bool trimToDrawnBox(const Sampler* s, int64_t& sf, int64_t& tf, int64_t dsf, int64_t dtf, int& n,
@@ -110,6 +125,14 @@ class CpuRenderer : public Renderer {
     /// draws: the pixel box of an axis-aligned quad, or nothing).
     void settleClear(const QuadDraw& q, const IRect* box, const Sampler* s);
     PixelBox content_;
+    // Held-back frame: the commands in order, and the covering pictures of the quad being drawn.
+    struct Cover;
+    struct Command;
+    bool holding_ = false;
+    ColorMask maskAtBegin_;
+    std::vector<Command> held_;
+    std::vector<Cover> covers_;
+    const Cover* covering_[2] = {nullptr, nullptr};
     bool clearPending_ = false;
     uint32_t clearColor_ = 0;
     uint64_t quads_ = 0;

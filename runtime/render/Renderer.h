@@ -45,6 +45,11 @@ class Renderer {
     virtual void popClip() = 0;
     virtual void setColorMask(ColorMask mask) = 0;
     virtual ColorMask getColorMask() const = 0;
+    /// A frame of the scene starts and ends (the director brackets its drawing with these). Between them a
+    /// renderer may hold draws back and make them at endFrame, leaving out what later draws cover
+    /// completely; the picture comes out the same.
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
 };
 
 }  // namespace cf

@@ -182,7 +182,9 @@ void Director::drawScene(Renderer& renderer) {
             overlay = static_cast<float>(1 - (fadeElapsed_ - half) / half);
         }
     }
+    renderer.beginFrame();
     if (shown) shown->visit(renderer, AffineTransform::identity(), 255);
+    renderer.endFrame();
     if (overlay > 0) {
         Size win = getWinSize();
         QuadDraw q;

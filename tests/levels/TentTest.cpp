@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "game/components/SettingPanel.h"
 #include "game/levels/Phase1_makeTentView.h"
 #include "game/menus/level_screen.h"
+#include "runtime/render/CpuRenderer.h"
 #include "runtime/render/Image.h"
 #include "runtime/render/RenderTexture.h"
 #include "runtime/render/Screenshot.h"
@@ -472,3 +474,49 @@ TEST(TentChildren, OnAWidePhoneTheStrokesLandUnderTheFingerToo) {
 }
 
 }  // namespace
+
+// The popups fly in turning over the camp, and the screen leaves out what their opaque panels cover. Every
+// frame of their flights must come out exactly as when everything is drawn in full.
+TEST(TentChildren, FramesLeavingOutCoveredPartsAreTheSameAsDrawnInFull) {
+    LevelSession s("tent-covered");
+    s.playFromTitle(1);
+    TentChild child(s);
+    ASSERT_NE(child.level(), nullptr);
+    const int w = 1024, h = 768;
+    std::vector<uint8_t> held(static_cast<size_t>(w) * h * 4), full(held.size());
+    auto render = [&](std::vector<uint8_t>& px, bool leaveOut) {
+        cf::CpuRenderer::setOcclusion(leaveOut);
+        cf::CpuRenderer r(px.data(), w, h, cf::CpuRenderer::screenView(s.director().getWinSize(), w, h));
+        r.clearForFrame({0, 0, 0, 255});
+        s.director().drawScene(r);
+        r.finish();
+        cf::CpuRenderer::setOcclusion(true);
+        return r.pixelCount();
+    };
+    // A popup in flight: a child layer of the level turned part way.
+    auto flying = [&] {
+        cf::Node* level = child.level();
+        if (!level) return false;
+        for (cf::Node* n : level->getChildren()) {
+            const float turn = std::fmod(std::fabs(n->getRotation()), 360.0f);
+            if (turn > 0.5f && turn < 359.5f && n->getScale() > 0.05f) return true;
+        }
+        return false;
+    };
+    int compared = 0, differing = 0, leftOut = 0;
+    s.driver().setStepHooks(nullptr, [&] {
+        if (!flying()) return;
+        // Drawn in full once first: the renderer's per-texture tables (clear ends, half-size copies) come
+        // on the second sight of a texture and change what is drawn from then on.
+        render(full, false);
+        const uint64_t drawn = render(held, true);
+        if (drawn < render(full, false)) ++leftOut;
+        ++compared;
+        if (held != full) ++differing;
+    });
+    ASSERT_TRUE(child.playToThePaintingPanel(3));
+    s.driver().setStepHooks(nullptr, nullptr);
+    EXPECT_GT(compared, 45);  // three popups, most of each flight
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(leftOut, compared / 2);  // the panels did cover things
+}
