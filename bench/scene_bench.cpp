@@ -14,9 +14,10 @@
 // where things are; the bench skips `screenshot` and `dump` lines.
 //
 //     scene_bench [--scenes DIR] [--assets DIR] [--frame WxH] [--only NAME] [--frames FILE.csv]
-//                 [--no-render-bench]
+//                 [--no-render-bench] [--draw-covered]
 //
 // --frames writes every frame (script, frame, simulated seconds, scene, update and render ms) as CSV.
+// --draw-covered draws what later opaque pictures cover too (the screen's leaving out off), to compare.
 //
 // Pin it to one core for stable figures: `taskset -c 2 scene_bench` (scripts/bench does). At the end it runs
 // render_bench (the renderer against pixman), unless --no-render-bench.
@@ -123,10 +124,12 @@ int main(int argc, char** argv) {
             framesPath = next();
         } else if (a == "--no-render-bench") {
             renderBench = false;
+        } else if (a == "--draw-covered") {
+            cf::CpuRenderer::setOcclusion(false);
         } else {
             std::fprintf(stderr,
                          "usage: scene_bench [--scenes DIR] [--assets DIR] [--frame WxH] [--only NAME] "
-                         "[--frames FILE.csv] [--no-render-bench]\n");
+                         "[--frames FILE.csv] [--no-render-bench] [--draw-covered]\n");
             return 2;
         }
     }

@@ -466,7 +466,8 @@ struct CpuRenderer::RowExtents {
     std::vector<int> first, last;  // [first, last) per row; first >= last: the row is clear
     std::vector<uint8_t> opaque;
     PixelBox box;   // every texel outside is clear
-    PixelBox core;  // the largest rectangle of texels that are all opaque (read off the pixels only)
+    PixelBox core;  // a large rectangle of texels all opaque (read off the pixels, when first asked for)
+    bool coreRead = false;
 };
 
 namespace {
@@ -488,7 +489,7 @@ namespace {
 /// backgrounds): the opaque run of every row through the middle column, and the band of rows around the
 /// middle one, grown a row at a time on the side that keeps more columns, whose shared columns enclose the
 /// most texels.
-PixelBox opaqueCore(const uint32_t* px, int W, int H) {
+PixelBox opaqueCore(const uint32_t* px, int W, int H, const std::vector<uint8_t>& opaqueRows) {
     if (W <= 0 || H <= 0) return {};
     auto opaque = [](uint32_t p) { return (p >> 24) == 255; };
     const int mid = W / 2;
@@ -496,9 +497,22 @@ PixelBox opaqueCore(const uint32_t* px, int W, int H) {
     for (int y = 0; y < H; ++y) {
         const uint32_t* row = px + static_cast<size_t>(y) * W;
         int l = mid, r = mid;
-        if (opaque(row[mid])) {
-            while (l > 0 && opaque(row[l - 1])) --l;
+        if (opaqueRows[static_cast<size_t>(y)]) {
+            l = 0;
+            r = W;
+        } else if (opaque(row[mid])) {
             r = mid + 1;
+#ifdef CF_SSE2
+            // Four texels at a time while they are all opaque.
+            const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            auto all = [&](const uint32_t* p) {
+                const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), alpha);
+                return _mm_movemask_epi8(_mm_cmpeq_epi32(v, alpha)) == 0xFFFF;
+            };
+            while (r + 4 <= W && all(row + r)) r += 4;
+            while (l >= 4 && all(row + l - 4)) l -= 4;
+#endif
+            while (l > 0 && opaque(row[l - 1])) --l;
             while (r < W && opaque(row[r])) ++r;
         }
         first[static_cast<size_t>(y)] = l;
@@ -554,6 +568,7 @@ const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
             }
             e.rows.box = b;
             e.rows.core = {};
+            e.rows.coreRead = true;
             e.version = t->getVersion();
             e.built = true;
             e.fromBox = true;
@@ -590,10 +605,23 @@ const CpuRenderer::RowExtents* CpuRenderer::rowExtents(const Texture* t) {
             if (f < l) box = {std::min(box.x0, f), std::min(box.y0, y), std::max(box.x1, l), y + 1};
         }
         e.rows.box = box.empty() ? PixelBox{} : box;
-        e.rows.core = opaqueCore(px, W, H);
+        e.rows.core = {};
+        e.rows.coreRead = false;
         e.built = true;
     }
     return &e.rows;
+}
+
+const PixelBox* CpuRenderer::opaqueCoreOf(const Texture* t) {
+    const RowExtents* known = rowExtents(t);
+    if (!known) return nullptr;
+    RowExtents& e = const_cast<RowExtents&>(*known);  // the cache's own entry
+    if (!e.coreRead) {
+        e.core = opaqueCore(reinterpret_cast<const uint32_t*>(t->pixels()), t->getWidth(), t->getHeight(),
+                            e.opaque);
+        e.coreRead = true;
+    }
+    return e.core.empty() ? nullptr : &e.core;
 }
 
 // ---- half-size copies
@@ -774,7 +802,8 @@ void CpuRenderer::settleClear(const QuadDraw& q, const IRect* box, const Sampler
 // others are drawn in pieces, each sampled exactly as the whole span would be.
 namespace {
 bool gOcclusion = true;
-constexpr double kCoreInset = 4;  // texels: the bilinear pair, rounding and half-size copies
+constexpr double kCoreInset = 4;        // texels: the bilinear pair, rounding and half-size copies
+constexpr double kMinCoverArea = 4096;  // pixels
 }  // namespace
 
 struct CpuRenderer::Cover {
@@ -782,6 +811,39 @@ struct CpuRenderer::Cover {
     double S0, S1, T0, T1;          // covered where S0 <= s <= S1 and T0 <= t <= T1
     double area;                    // pixels, for choosing the largest
     float x0, y0, x1, y1;           // pixel bounds of the covered part
+    // The same per row, solved for the pixel centre xc at row centre yc: for each texel axis either
+    // lo0 + lo1 * yc <= xc <= hi0 + hi1 * yc, or (the axis does not change along a row) yLo <= yc <= yHi.
+    struct Axis {
+        bool alongRows;
+        double lo0, lo1, hi0, hi1, yLo, yHi;
+    } axis[2];
+    void solve() {
+        auto make = [](double v0, double dvx, double dvy, double A, double B) {
+            Axis a{};
+            if (dvx == 0) {
+                a.alongRows = false;
+                // A <= v0 + dvy * yc <= B
+                if (dvy == 0) {
+                    a.yLo = v0 >= A && v0 <= B ? -1e30 : 1e30;
+                    a.yHi = v0 >= A && v0 <= B ? 1e30 : -1e30;
+                } else {
+                    a.yLo = std::min((A - v0) / dvy, (B - v0) / dvy);
+                    a.yHi = std::max((A - v0) / dvy, (B - v0) / dvy);
+                }
+                return a;
+            }
+            a.alongRows = true;
+            // xc = (A - v0 - dvy * yc) / dvx and the same for B, the smaller one the low bound.
+            double a0 = (A - v0) / dvx, b0 = (B - v0) / dvx, k = -dvy / dvx;
+            if (dvx < 0) std::swap(a0, b0);
+            a.lo0 = a0;
+            a.hi0 = b0;
+            a.lo1 = a.hi1 = k;
+            return a;
+        };
+        axis[0] = make(s0, sx, sy, S0, S1);
+        axis[1] = make(t0, tx, ty, T0, T1);
+    }
 };
 
 struct CpuRenderer::Command {
@@ -823,8 +885,6 @@ void CpuRenderer::endFrame() {
             if (!q.texture || !(q.color == Color4B{255, 255, 255, 255}) ||
                 !(q.blend == BlendFunc::premultiplied() || q.blend == BlendFunc{ONE, ZERO}))
                 continue;
-            const RowExtents* e = rowExtents(q.texture);
-            if (!e || e->core.empty()) continue;
             Vec2 p[4];
             bool finite = true;
             for (int k = 0; k < 4; ++k) {
@@ -833,6 +893,12 @@ void CpuRenderer::endFrame() {
                          std::isfinite(q.v[k].uv.x) && std::isfinite(q.v[k].uv.y);
             }
             if (!finite) continue;
+            // Small pictures cover too little to be worth a look.
+            const double quadArea = std::fabs(static_cast<double>(p[1].x - p[0].x) * (p[2].y - p[0].y) -
+                                              static_cast<double>(p[1].y - p[0].y) * (p[2].x - p[0].x));
+            if (quadArea < kMinCoverArea) continue;
+            const PixelBox* core = opaqueCoreOf(q.texture);
+            if (!core) continue;
             const double W = q.texture->getWidth(), H = q.texture->getHeight();
             // A parallelogram with one uv mapping: texel position as an affine function of the pixel.
             Vec2 dp = p[0] + p[3] - p[1] - p[2];
@@ -860,14 +926,14 @@ void CpuRenderer::endFrame() {
                 vmin = std::min(vmin, q.v[k].uv.y * H);
                 vmax = std::max(vmax, q.v[k].uv.y * H);
             }
-            cv.S0 = std::max<double>(e->core.x0, umin) + kCoreInset;
-            cv.S1 = std::min<double>(e->core.x1, umax) - kCoreInset;
-            cv.T0 = std::max<double>(e->core.y0, vmin) + kCoreInset;
-            cv.T1 = std::min<double>(e->core.y1, vmax) - kCoreInset;
+            cv.S0 = std::max<double>(core->x0, umin) + kCoreInset;
+            cv.S1 = std::min<double>(core->x1, umax) - kCoreInset;
+            cv.T0 = std::max<double>(core->y0, vmin) + kCoreInset;
+            cv.T1 = std::min<double>(core->y1, vmax) - kCoreInset;
             const double texelsPerPixel = std::fabs(cv.sx * cv.ty - cv.sy * cv.tx);
             if (cv.S0 >= cv.S1 || cv.T0 >= cv.T1 || texelsPerPixel < 1e-12) continue;
             cv.area = (cv.S1 - cv.S0) * (cv.T1 - cv.T0) / texelsPerPixel;
-            if (cv.area < 4096) continue;  // not worth a look
+            if (cv.area < kMinCoverArea) continue;
             // Where the covered part lies: its corners back in pixels.
             const double det2 = cv.sx * cv.ty - cv.sy * cv.tx;
             cv.x0 = cv.y0 = 1e30f;
@@ -882,6 +948,7 @@ void CpuRenderer::endFrame() {
                     cv.y0 = std::min(cv.y0, y);
                     cv.y1 = std::max(cv.y1, y);
                 }
+            cv.solve();
             coverOf[i] = static_cast<int>(covers_.size());
             covers_.push_back(cv);
         }
@@ -932,21 +999,17 @@ int CpuRenderer::uncovered(int y, int x0, int x1, int out[6]) const {
     out[1] = x1;
     const double yc = y + 0.5;
     for (const Cover* c : covering_) {
-        if (!c || n == 0) continue;
+        if (!c || n == 0 || yc < c->y0 || yc > c->y1) continue;
         // Pixel centres xc (= x + 0.5) inside the core, a pixel in from its image's outline.
         double lo = -1e30, hi = 1e30;
-        auto within = [&](double v0, double dv, double A, double B) {  // A <= v0 + dv * xc <= B
-            if (dv == 0) {
-                if (v0 < A || v0 > B) hi = lo - 1;
-                return;
+        for (const Cover::Axis& a : c->axis) {
+            if (a.alongRows) {
+                lo = std::max(lo, a.lo0 + a.lo1 * yc);
+                hi = std::min(hi, a.hi0 + a.hi1 * yc);
+            } else if (yc < a.yLo || yc > a.yHi) {
+                hi = lo;
             }
-            double a = (A - v0) / dv, b = (B - v0) / dv;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, a);
-            hi = std::min(hi, b);
-        };
-        within(c->s0 + c->sy * yc, c->sx, c->S0, c->S1);
-        within(c->t0 + c->ty * yc, c->tx, c->T0, c->T1);
+        }
         if (!(hi - lo > 2)) continue;
         // Covered pixels: lo + 1 <= x + 0.5 <= hi - 1.
         const double cl = std::max<double>(std::ceil(lo + 0.5), x0 - 1.0);

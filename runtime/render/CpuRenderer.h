@@ -97,6 +97,7 @@ class CpuRenderer : public Renderer {
     /// pieces into `out`, their number returned.
     int uncovered(int y, int x0, int x1, int out[6]) const;
     static const RowExtents* rowExtents(const Texture* t);
+    static const PixelBox* opaqueCoreOf(const Texture* t);
     static const Texture* halfSize(const Texture* t);
     bool trimToDrawnBox(const Sampler* s, int64_t& sf, int64_t& tf, int64_t dsf, int64_t dtf, int& n,
                         uint32_t*& dst);
