@@ -416,6 +416,23 @@ try {
           `?scale=${bad} is ignored with a message`, said.filter((t) => /scale/.test(t)).join(' | '));
     await odd.close();
   }
+
+  // A slow device (the processor slowed down six times): the title is over its frame budget, so the scale
+  // comes down to one pixel per CSS pixel, and stays there.
+  const slow = await tablet.newPage();
+  const slowCdp = await tablet.newCDPSession(slow);
+  await slowCdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+  await slow.goto(url);
+  check(!(await waitRunning(slow)), 'the page runs on a slow processor');
+  await sleep(5000);
+  const fell = await slow.evaluate(() => window.campfire.resolution());
+  await sleep(3000);
+  const stayed = await slow.evaluate(() => window.campfire.resolution());
+  const slowSize = await slow.evaluate(() => window.campfire.canvasSize());
+  check(fell.scale === 1 && /^down/.test(fell.reason) && stayed.changes === fell.changes && slowSize.pixels[0] === 960 &&
+        slowSize.pixels[1] === 720, 'on a slow processor the scale comes down to one pixel per CSS pixel and stays',
+        `${JSON.stringify(fell)} -> ${stayed.changes} change(s), canvas ${slowSize.pixels.join('x')}`);
+  await slow.close();
   await tablet.close();
 
   // Clear messages when the game cannot load: no WebAssembly, a pack the server does not have.

@@ -313,8 +313,9 @@
   // at most 1.5 x the design area (1024 x 768) and follows the measured update + render + present:
   //   - down when the median of the last WINDOW frames is over BUDGET_MS, straight to the highest rung
   //     whose estimate is within DOWN_TARGET of the budget (at least one rung);
-  //   - up one rung when the estimate there is at most UP_FRACTION of the budget and the scale has stayed
-  //     put for UP_DWELL_MS. A frame right after a step up is then at most UP_FRACTION x BUDGET_MS, well
+  //   - up one rung when the estimate there from the third quartile of the last frames (UP_QUANTILE: most
+  //     frames, not just half of them) is at most UP_FRACTION of the budget and the scale has stayed put
+  //     for UP_DWELL_MS. A frame right after a step up is then at most UP_FRACTION x BUDGET_MS, well
   //     under the budget, so it does not come straight back down;
   //   - a rung left for being too slow is not climbed to again for HOLD_MS, doubling each time it fails, up
   //     to HOLD_MAX_MS: a scene that is slow only at times cannot make the scale swing;
@@ -324,10 +325,12 @@
   // The estimate takes the time as proportional to the pixel count. Part of a frame does not depend on it
   // (the update, the scene walk), so the estimate is high for the rung above (a careful step up) and low
   // for the rungs below (a step down may need a second one a DWELL_MS later).
-  // 8 ms leaves half of a 60 fps frame to the browser (compositing the scaled canvas, sound, events).
+  // 8 ms leaves half of a 60 fps frame to the browser (compositing the scaled canvas, sound, events); 45
+  // frames are three quarters of a second at 60 fps; the dwells keep the picture from changing its
+  // sharpness more than about once a second, and climbing slower than falling.
   // `?scale=N` (1 to 4) pins the scale, capped at the screen's density; `?scale=auto` is the default.
   var resolution = (function () {
-    var BUDGET_MS = 8, DOWN_TARGET = 0.9, UP_FRACTION = 0.7;
+    var BUDGET_MS = 8, DOWN_TARGET = 0.9, UP_FRACTION = 0.7, UP_QUANTILE = 0.75;
     var DWELL_MS = 1000, UP_DWELL_MS = 2000, HOLD_MS = 8000, HOLD_MAX_MS = 64000;
     var SAMPLES = 30, WINDOW = 45, SKIP = 3;
     var START_PIXELS = 1.5 * DESIGN_W * DESIGN_H;
@@ -372,10 +375,11 @@
       var p = pixelsAt(scale);
       log(1, 'render scale ' + scale.toFixed(3) + ' (' + p.w + 'x' + p.h + '), ' + reason);
     }
-    function median(values) {
+    function quantile(values, q) {
       var t = values.slice().sort(function (a, b) { return a - b; });
-      return t[Math.floor(t.length / 2)];
+      return t[Math.min(t.length - 1, Math.floor(q * t.length))];
     }
+    function median(values) { return quantile(values, 0.5); }
     return {
       // The ladder for the current CSS size: the highest rung is the screen's density (or what the pixel
       // cap leaves); the lowest one CSS pixel per pixel, unless the density is lower still.
@@ -433,9 +437,11 @@
           heldUntil[key] = now + Math.min(HOLD_MAX_MS, HOLD_MS * Math.pow(2, failures[key] - 1));
           setRung(to, 'down: median ' + m.toFixed(2) + ' ms');
         } else if (at + 1 < rungs.length && now - changedAt >= UP_DWELL_MS &&
-                   m * pixelsAt(rungs[at + 1]).n / here <= UP_FRACTION * BUDGET_MS &&
                    !(now < (heldUntil[String(rungs[at + 1])] || 0))) {
-          setRung(at + 1, 'up: median ' + m.toFixed(2) + ' ms');
+          var q = quantile(recent, UP_QUANTILE);
+          if (q * pixelsAt(rungs[at + 1]).n / here <= UP_FRACTION * BUDGET_MS) {
+            setRung(at + 1, 'up: 3rd quartile ' + q.toFixed(2) + ' ms');
+          }
         }
       },
       state: function () {
