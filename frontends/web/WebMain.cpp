@@ -42,7 +42,8 @@ void cf_page_log(int level, const char* text);
 namespace {
 
 constexpr const char* kStorageKey = "campfire.settings";
-/// Frame buffers above this many pixels are drawn smaller and scaled up by the page.
+/// Frame buffers above this many pixels are drawn smaller and scaled up by the page (page.js knows this cap
+/// too and keeps its render scale under it).
 constexpr int64_t kMaxPixels = 2560 * 1600;
 /// The pack as the page's file packager lays it out.
 constexpr const char* kPackDir = "/pack";
@@ -92,7 +93,8 @@ WebGame* game = nullptr;
 
 extern "C" {
 
-/// The canvas's size in device pixels (the page keeps it at the design aspect).
+/// The canvas's backing store in pixels: its CSS size times the page's render scale (the page keeps it at the
+/// design aspect).
 EMSCRIPTEN_KEEPALIVE void cf_web_resize(int width, int height) {
     if (!game || width <= 0 || height <= 0) return;
     if (static_cast<int64_t>(width) * height > kMaxPixels) {

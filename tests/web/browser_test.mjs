@@ -1,7 +1,8 @@
 // The browser game in headless Chromium: the page loads, the title is drawn, a tap on play reaches level
 // selection, a swipe and a tap start level 2, a sound was decoded and started, the settings survive a
-// reload (and an unreadable store starts fresh), and the frame time of the title and of level 2 is
-// measured in the page.
+// reload (and an unreadable store starts fresh), the frame time of the title and of level 2 is measured in
+// the page, and on a high-density tablet the render scale stays between one pixel per CSS pixel and the
+// screen's density (or is pinned with ?scale=) while touches still land where the finger is.
 //
 //   node browser_test.mjs SITE_DIR OUT_DIR     (NODE_PATH must reach playwright-core)
 import { spawn, execFileSync } from 'node:child_process';
@@ -153,7 +154,8 @@ const args = ['--headless', '--disable-gpu', '--disable-background-networking', 
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 const label = process.env.CAMPFIRE_WEB_LABEL || 'web';
-let tabletTitle = { frames: 0, median: NaN, p95: NaN, mean: NaN }, level9 = tabletTitle;
+let tabletTitle = { frames: 0, median: NaN, p95: NaN, mean: NaN }, level9 = tabletTitle, tabletPinned = tabletTitle;
+let tabletAuto = { scale: NaN, canvas: [0, 0], changes: 0, reason: '' };
 try {
   console.log(`browser ${browser.version()}, page ${url}`);
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
@@ -177,6 +179,9 @@ try {
   const look = await canvasLook(page);
   check(look.lit > 0.6 && look.colours > 200, 'the title is drawn on the canvas',
         `${(look.lit * 100).toFixed(0)}% lit, ${look.colours} colours, canvas ${look.size.join('x')}`);
+  const flat = await page.evaluate(() => window.campfire.resolution());
+  check(look.size[0] === 1024 && look.size[1] === 768 && flat.scale === 1 && flat.mode === 'auto',
+        'a screen of one pixel per CSS pixel draws one pixel per CSS pixel', JSON.stringify(flat));
   await page.screenshot({ path: path.join(outDir, 'title.png') });
   const title = await frameTimes(page, 3);
 
@@ -313,7 +318,8 @@ try {
   level9 = await frameTimes(page, 2);
 
   // A tablet: a wider window at twice the pixel density, touch input. The canvas keeps the design aspect
-  // (letterboxed) and is drawn at the screen's pixels; fingers get their own touch ids.
+  // (letterboxed) and shows at its CSS size; its backing store follows the frame time, between one pixel
+  // per CSS pixel and the screen's density. Fingers get their own touch ids.
   const tablet = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2, hasTouch: true });
   await tablet.route((u) => !u.href.startsWith(url), (route) => route.abort());
   const tab = await tablet.newPage();
@@ -321,10 +327,19 @@ try {
   check(!(await waitRunning(tab)), 'the page runs on a high-density touch screen');
   await sleep(2500);
   const size = await tab.evaluate(() => window.campfire.canvasSize());
-  check(size.css[0] === 960 && size.css[1] === 720 && size.pixels[0] === 1920 && size.pixels[1] === 1440,
-        'the canvas keeps the design aspect at the screen\'s pixel density', JSON.stringify(size));
+  const [pw, ph] = size.pixels;
+  check(size.css[0] === 960 && size.css[1] === 720 && pw >= 960 && ph >= 720 && pw <= 1920 && ph <= 1440 &&
+        Math.abs(pw / ph - 4 / 3) < 0.005,
+        'the canvas keeps the design aspect, with a backing store between the CSS size and the screen\'s pixels',
+        JSON.stringify(size));
+  check(await tab.evaluate(() => {
+    const b = document.getElementById('game').getBoundingClientRect();
+    return b.width === 960 && b.height === 720;
+  }), 'the canvas shows at its CSS size whatever its backing store');
   await tab.screenshot({ path: path.join(outDir, 'tablet-title.png') });
   tabletTitle = await frameTimes(tab, 2);
+  tabletAuto = await tab.evaluate(() => window.campfire.resolution());
+  tabletAuto.canvas = (await tab.evaluate(() => window.campfire.canvasSize())).pixels;
   const bars = await tab.screenshot({ clip: { x: 0, y: 0, width: 150, height: 720 } });
   fs.writeFileSync(path.join(outDir, 'tablet-bar.png'), bars);
   const cdp = await tablet.newCDPSession(tab);
@@ -358,6 +373,66 @@ try {
   const f2 = await tab.evaluate(() => window.campfire.frames());
   check(f1 === f0 && f2 > f1 && awayAudio === 'suspended', 'a hidden page is in the background and comes back',
         `frames ${f0} -> ${f1} while hidden, ${f2} after; audio ${awayAudio} while hidden`);
+
+  // Pinned at the screen's density: exactly its pixels, whatever the frame time.
+  const sharp = await tablet.newPage();
+  await sharp.goto(url + '?scale=2');
+  check(!(await waitRunning(sharp)), 'the page runs with the scale pinned at 2');
+  await sleep(2500);
+  tabletPinned = await frameTimes(sharp, 2);
+  const sharpSize = await sharp.evaluate(() => window.campfire.canvasSize());
+  const sharpState = await sharp.evaluate(() => window.campfire.resolution());
+  check(sharpSize.css[0] === 960 && sharpSize.css[1] === 720 && sharpSize.pixels[0] === 1920 &&
+        sharpSize.pixels[1] === 1440 && sharpState.mode === 'pinned' && sharpState.changes === 0,
+        '?scale=2 pins the backing store at the screen\'s pixels', JSON.stringify(sharpSize));
+  await sharp.close();
+
+  // At a reduced scale (pinned, so that it stays reduced), a finger lands where it touches: the game gets
+  // the point's place on the canvas, and a tap on play opens the level list.
+  const reduced = await tablet.newPage();
+  await reduced.goto(url + '?scale=1.25');
+  check(!(await waitRunning(reduced)), 'the page runs with the scale pinned at 1.25');
+  await sleep(2500);
+  const reducedSize = await reduced.evaluate(() => window.campfire.canvasSize());
+  const playAt = await toPage(reduced, 536, 396);
+  await reduced.touchscreen.tap(playAt.x, playAt.y);
+  const landed = (await reduced.evaluate(() => window.campfire.touches())).find((t) => t[0] === 0);
+  check(reducedSize.pixels[0] === 1200 && reducedSize.pixels[1] === 900 && !!landed &&
+        Math.abs(landed[2] - 536 / 1024) < 0.002 && Math.abs(landed[3] - (1 - 396 / 768)) < 0.002,
+        'at a reduced scale a touch reaches the game where the finger is',
+        `canvas ${reducedSize.pixels.join('x')}, touch at ${landed ? landed.slice(2).map((v) => v.toFixed(4)).join(', ') : 'none'}`);
+  check(await waitForScene(reduced, 'level_screen', 5), 'at a reduced scale a tap on play reaches level selection');
+  await reduced.close();
+
+  // A scale the page cannot use is ignored with a message; the scale then follows the frame time.
+  for (const bad of ['0.5', 'sharp']) {
+    const odd = await tablet.newPage();
+    const said = [];
+    odd.on('console', (m) => said.push(m.text()));
+    await odd.goto(url + '?scale=' + bad);
+    const oddFailure = await waitRunning(odd);
+    const state = oddFailure ? {} : await odd.evaluate(() => window.campfire.resolution());
+    check(!oddFailure && state.mode === 'auto' && said.some((t) => t.includes(`the scale "${bad}" is ignored`)),
+          `?scale=${bad} is ignored with a message`, said.filter((t) => /scale/.test(t)).join(' | '));
+    await odd.close();
+  }
+
+  // A slow device (the processor slowed down six times): the title is over its frame budget, so the scale
+  // comes down to one pixel per CSS pixel, and stays there.
+  const slow = await tablet.newPage();
+  const slowCdp = await tablet.newCDPSession(slow);
+  await slowCdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+  await slow.goto(url);
+  check(!(await waitRunning(slow)), 'the page runs on a slow processor');
+  await sleep(5000);
+  const fell = await slow.evaluate(() => window.campfire.resolution());
+  await sleep(3000);
+  const stayed = await slow.evaluate(() => window.campfire.resolution());
+  const slowSize = await slow.evaluate(() => window.campfire.canvasSize());
+  check(fell.scale === 1 && /^down/.test(fell.reason) && stayed.changes === fell.changes && slowSize.pixels[0] === 960 &&
+        slowSize.pixels[1] === 720, 'on a slow processor the scale comes down to one pixel per CSS pixel and stays',
+        `${JSON.stringify(fell)} -> ${stayed.changes} change(s), canvas ${slowSize.pixels.join('x')}`);
+  await slow.close();
   await tablet.close();
 
   // Clear messages when the game cannot load: no WebAssembly, a pack the server does not have.
@@ -387,9 +462,15 @@ try {
               `level 2 median ${ms(level2.median)}, p95 ${ms(level2.p95)}, mean ${ms(level2.mean)} over ${level2.frames} frames; ` +
               `level 9 median ${ms(level9.median)}, p95 ${ms(level9.p95)} ` +
               `(goal 8 ms)`);
-  console.log(`frame time (${label}, the title on the high-density screen, canvas 1920x1440): ` +
-              `median ${ms(tabletTitle.median)}, p95 ${ms(tabletTitle.p95)}, mean ${ms(tabletTitle.mean)} over ${tabletTitle.frames} frames`);
-  fs.writeFileSync(path.join(outDir, `frame-times-${label}.json`), JSON.stringify({ title, level2, level9, tabletTitle }, null, 2));
+  console.log(`frame time (${label}, the title on the high-density screen, scale auto, canvas ` +
+              `${tabletAuto.canvas.join('x')} at scale ${tabletAuto.scale.toFixed(3)} after ${tabletAuto.changes} ` +
+              `change(s), last ${tabletAuto.reason}): median ${ms(tabletTitle.median)}, p95 ${ms(tabletTitle.p95)}, ` +
+              `mean ${ms(tabletTitle.mean)} over ${tabletTitle.frames} frames`);
+  console.log(`frame time (${label}, the title on the high-density screen, ?scale=2, canvas 1920x1440): ` +
+              `median ${ms(tabletPinned.median)}, p95 ${ms(tabletPinned.p95)}, mean ${ms(tabletPinned.mean)} ` +
+              `over ${tabletPinned.frames} frames`);
+  fs.writeFileSync(path.join(outDir, `frame-times-${label}.json`),
+                   JSON.stringify({ title, level2, level9, tabletTitle, tabletAuto, tabletPinned }, null, 2));
 } catch (e) {
   check(false, 'the browser test ran to its end', e.message);
 } finally {

@@ -288,8 +288,12 @@
   }
   document.getElementById('gate-close').addEventListener('click', closeGate);
 
-  // ---- layout: the design aspect, letterboxed, sharp on high-density screens ----------------------------
+  // ---- layout: the design aspect, letterboxed; the frame drawn at a render scale ------------------------
+  // The canvas always shows at its CSS size; its backing store has CSS size x `scale` pixels, and the
+  // browser scales the picture up to the screen. Touches are mapped through the canvas's box on the page
+  // (see send()), so they land in the same place at every scale.
   var cssW = DESIGN_W, cssH = DESIGN_H;
+  var MAX_PIXELS = 2560 * 1600;  // the frame buffer's hard cap (WebMain.cpp shrinks anything larger)
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
     if (w * DESIGN_H > h * DESIGN_W) w = h * DESIGN_W / DESIGN_H; else h = w * DESIGN_H / DESIGN_W;
@@ -297,10 +301,157 @@
     cssH = Math.max(1, Math.floor(h));
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
-    var dpr = window.devicePixelRatio || 1;
-    if (window.Module && Module._cf_web_resize) Module._cf_web_resize(Math.round(cssW * dpr), Math.round(cssH * dpr));
+    resolution.relayout();
   }
   window.addEventListener('resize', layout);
+
+  // The render scale. The frame is drawn on the CPU and its time grows with the pixel count, so a
+  // high-density screen (twice the pixels each way: four times the work) can cost more than a whole frame.
+  // The scale stands on a ladder from one pixel per CSS pixel up to the screen's own density, each rung
+  // sqrt(2) times the pixels of the one below (2^(1/4) in scale; at a density of 2: 1, 1.19, 1.41, 1.68, 2;
+  // a rung within 2^(1/8) of the top gives way to the top). It starts at the highest rung whose frame is
+  // at most 1.5 x the design area (1024 x 768) and follows the measured update + render + present:
+  //   - down when the median of the last WINDOW frames is over BUDGET_MS, straight to the highest rung
+  //     whose estimate is within DOWN_TARGET of the budget (at least one rung);
+  //   - up one rung when the estimate there from the third quartile of the last frames (UP_QUANTILE: most
+  //     frames, not just half of them) is at most UP_FRACTION of the budget and the scale has stayed put
+  //     for UP_DWELL_MS. A frame right after a step up is then at most UP_FRACTION x BUDGET_MS, well
+  //     under the budget, so it does not come straight back down;
+  //   - a rung left for being too slow is not climbed to again for HOLD_MS, doubling each time it fails, up
+  //     to HOLD_MAX_MS: a scene that is slow only at times cannot make the scale swing;
+  //   - nothing changes before DWELL_MS since the last change (or a resize), nor before SAMPLES frames were
+  //     measured at the current size; the first SKIP frames after a change pay for the new buffers and are
+  //     not counted.
+  // The estimate takes the time as proportional to the pixel count. Part of a frame does not depend on it
+  // (the update, the scene walk), so the estimate is high for the rung above (a careful step up) and low
+  // for the rungs below (a step down may need a second one a DWELL_MS later).
+  // 8 ms leaves half of a 60 fps frame to the browser (compositing the scaled canvas, sound, events); 45
+  // frames are three quarters of a second at 60 fps; the dwells keep the picture from changing its
+  // sharpness more than about once a second, and climbing slower than falling.
+  // `?scale=N` (1 to 4) pins the scale, capped at the screen's density; `?scale=auto` is the default.
+  var resolution = (function () {
+    var BUDGET_MS = 8, DOWN_TARGET = 0.9, UP_FRACTION = 0.7, UP_QUANTILE = 0.75;
+    var DWELL_MS = 1000, UP_DWELL_MS = 2000, HOLD_MS = 8000, HOLD_MAX_MS = 64000;
+    var SAMPLES = 30, WINDOW = 45, SKIP = 3;
+    var START_PIXELS = 1.5 * DESIGN_W * DESIGN_H;
+    var RUNG = Math.pow(2, 0.25), MERGE = Math.pow(2, 0.125);
+    var pinned = null, pinnedNoted = false;
+    var rungs = [1], at = 0, scale = 1;
+    var recent = [], skip = SKIP, changedAt = 0, started = false;
+    var failures = {}, heldUntil = {};  // by rung scale (as a string)
+    var changes = 0, lastReason = 'start';
+
+    (function readParameter() {
+      var value = null;
+      try { value = new URLSearchParams(window.location.search).get('scale'); } catch (e) { value = null; }
+      if (value === null || value === '' || value === 'auto') return;
+      var n = Number(value);
+      if (/^\s*[0-9]*\.?[0-9]+\s*$/.test(value) && n >= 1 && n <= 4) {
+        pinned = n;
+      } else {
+        console.warn('campfire: the scale "' + value + '" is ignored (a number from 1 to 4, or auto); ' +
+                     'the scale follows the frame time');
+      }
+    })();
+
+    function pixelsAt(s) {
+      // Rounded down (past float noise), so that the top rung under the pixel cap stays under it.
+      var w = Math.max(1, Math.floor(cssW * s + 1e-6)), h = Math.max(1, Math.floor(cssH * s + 1e-6));
+      return { w: w, h: h, n: w * h };
+    }
+    function apply(reason) {
+      if (reason) lastReason = reason;
+      var p = pixelsAt(scale);
+      recent = [];
+      skip = SKIP;
+      changedAt = performance.now();
+      if (window.Module && Module._cf_web_resize) Module._cf_web_resize(p.w, p.h);
+    }
+    function setRung(i, reason) {
+      at = i;
+      scale = rungs[i];
+      changes++;
+      apply(reason);
+      var p = pixelsAt(scale);
+      log(1, 'render scale ' + scale.toFixed(3) + ' (' + p.w + 'x' + p.h + '), ' + reason);
+    }
+    function quantile(values, q) {
+      var t = values.slice().sort(function (a, b) { return a - b; });
+      return t[Math.min(t.length - 1, Math.floor(q * t.length))];
+    }
+    function median(values) { return quantile(values, 0.5); }
+    return {
+      // The ladder for the current CSS size: the highest rung is the screen's density (or what the pixel
+      // cap leaves); the lowest one CSS pixel per pixel, unless the density is lower still.
+      relayout: function () {
+        var dpr = window.devicePixelRatio || 1;
+        var top = Math.min(dpr, Math.sqrt(MAX_PIXELS / (cssW * cssH)));
+        var bottom = Math.min(1, top);
+        rungs = [];
+        // A rung just under the top would be a change nobody sees: the top takes its place.
+        for (var s = bottom; s < top / MERGE; s *= RUNG) rungs.push(s);
+        rungs.push(top);
+        if (pinned !== null) {
+          if (pinned > top && !pinnedNoted) {
+            pinnedNoted = true;
+            console.info('campfire: the scale ' + pinned + ' is above what this screen shows; it is ' +
+                         top.toFixed(3));
+          }
+          rungs = [Math.min(pinned, top)];
+          at = 0;
+          scale = rungs[0];
+          apply('pinned');
+          return;
+        }
+        var wanted = 0, first = !started;
+        if (first) {
+          // The first layout: the highest rung within the starting area.
+          for (var i = 0; i < rungs.length; i++) if (pixelsAt(rungs[i]).n <= START_PIXELS) wanted = i;
+          started = true;
+        } else {
+          // A new size (turned, resized): the rung nearest the scale it had.
+          for (var j = 1; j < rungs.length; j++) {
+            if (Math.abs(Math.log(rungs[j] / scale)) < Math.abs(Math.log(rungs[wanted] / scale))) wanted = j;
+          }
+        }
+        at = wanted;
+        scale = rungs[at];
+        apply(first ? 'start' : 'resize');
+      },
+      // One drawn frame took `ms`.
+      measured: function (ms) {
+        if (pinned !== null) return;
+        if (skip > 0) { skip--; return; }
+        recent.push(ms);
+        if (recent.length > WINDOW) recent.shift();
+        var now = performance.now();
+        if (recent.length < SAMPLES || now - changedAt < DWELL_MS) return;
+        var m = median(recent), here = pixelsAt(scale).n;
+        if (m > BUDGET_MS && at > 0) {
+          var to = 0;
+          for (var i = at - 1; i > 0; i--) {
+            if (m * pixelsAt(rungs[i]).n / here <= DOWN_TARGET * BUDGET_MS) { to = i; break; }
+          }
+          var key = String(rungs[at]);
+          failures[key] = (failures[key] || 0) + 1;
+          heldUntil[key] = now + Math.min(HOLD_MAX_MS, HOLD_MS * Math.pow(2, failures[key] - 1));
+          setRung(to, 'down: median ' + m.toFixed(2) + ' ms');
+        } else if (at + 1 < rungs.length && now - changedAt >= UP_DWELL_MS &&
+                   !(now < (heldUntil[String(rungs[at + 1])] || 0))) {
+          var q = quantile(recent, UP_QUANTILE);
+          if (q * pixelsAt(rungs[at + 1]).n / here <= UP_FRACTION * BUDGET_MS) {
+            setRung(at + 1, 'up: 3rd quartile ' + q.toFixed(2) + ' ms');
+          }
+        }
+      },
+      state: function () {
+        var p = pixelsAt(scale);
+        return { scale: scale, mode: pinned !== null ? 'pinned' : 'auto', rungs: rungs.slice(), pixels: [p.w, p.h],
+                 budgetMs: BUDGET_MS, changes: changes, reason: lastReason,
+                 median: recent.length ? median(recent) : null };
+      },
+    };
+  })();
 
   // ---- frames -----------------------------------------------------------------------------------------
   var times = [];     // milliseconds of update + render + present, per drawn frame
@@ -330,8 +481,10 @@
     if (Module._cf_web_frame(elapsed)) {
       present();
       frames++;
-      times.push(performance.now() - t0);
+      var took = performance.now() - t0;
+      times.push(took);
       if (times.length > 2000) times.shift();
+      resolution.measured(took);
     }
   }
   function start() {
@@ -351,12 +504,14 @@
       if (!taken) return id;
     }
   }
-  var touchLog = [];  // [phase, id] as sent, for the browser test
+  var touchLog = [];  // [phase, id, x, y] as sent, for the browser test
+  // Positions go to the game as fractions of the canvas's box on the page, whatever its backing store.
   function send(phase, e, id) {
-    touchLog.push([phase, id]);
-    if (touchLog.length > 200) touchLog.shift();
     var r = canvas.getBoundingClientRect();
-    Module._cf_web_touch(phase, id, (e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height);
+    var x = (e.clientX - r.left) / r.width, y = (e.clientY - r.top) / r.height;
+    touchLog.push([phase, id, x, y]);
+    if (touchLog.length > 200) touchLog.shift();
+    Module._cf_web_touch(phase, id, x, y);
   }
   canvas.addEventListener('pointerdown', function (e) {
     audio.unlock();
@@ -491,7 +646,11 @@
     logs: function () { return logLines.slice(); },
     touches: function () { return touchLog.slice(); },
     dump: function () { return JSON.parse(UTF8ToStringSafe(Module._cf_web_dump())); },
-    canvasSize: function () { return { css: [cssW, cssH], pixels: [canvas.width, canvas.height] }; },
+    canvasSize: function () {
+      return { css: [cssW, cssH], pixels: [canvas.width, canvas.height], scale: resolution.state().scale };
+    },
+    // The render scale: { scale, mode ('auto' or 'pinned'), rungs, pixels, budgetMs, changes, reason, median }.
+    resolution: function () { return resolution.state(); },
   };
   function UTF8ToStringSafe(ptr) { return Module.UTF8ToString(ptr); }
 })();
