@@ -806,53 +806,33 @@ constexpr double kCoreInset = 4;        // texels: the bilinear pair, rounding a
 constexpr double kMinCoverArea = 4096;  // pixels
 }  // namespace
 
-struct CpuRenderer::Cover {
-    double s0, sx, sy, t0, tx, ty;  // texel position of pixel centre (x, y): s0 + sx*x + sy*y, ...
-    double S0, S1, T0, T1;          // covered where S0 <= s <= S1 and T0 <= t <= T1
-    double area;                    // pixels, for choosing the largest
-    float x0, y0, x1, y1;           // pixel bounds of the covered part
-    // The same per row, solved for the pixel centre xc at row centre yc: for each texel axis either
-    // lo0 + lo1 * yc <= xc <= hi0 + hi1 * yc, or (the axis does not change along a row) yLo <= yc <= yHi.
-    struct Axis {
-        bool alongRows;
-        double lo0, lo1, hi0, hi1, yLo, yHi;
-    } axis[2];
-    void solve() {
-        auto make = [](double v0, double dvx, double dvy, double A, double B) {
-            Axis a{};
-            if (dvx == 0) {
-                a.alongRows = false;
-                // A <= v0 + dvy * yc <= B
-                if (dvy == 0) {
-                    a.yLo = v0 >= A && v0 <= B ? -1e30 : 1e30;
-                    a.yHi = v0 >= A && v0 <= B ? 1e30 : -1e30;
-                } else {
-                    a.yLo = std::min((A - v0) / dvy, (B - v0) / dvy);
-                    a.yHi = std::max((A - v0) / dvy, (B - v0) / dvy);
-                }
-                return a;
+void CpuRenderer::Cover::solve() {
+    auto make = [](double v0, double dvx, double dvy, double A, double B) {
+        Axis a{};
+        if (dvx == 0) {
+            a.alongRows = false;
+            // A <= v0 + dvy * yc <= B
+            if (dvy == 0) {
+                a.yLo = v0 >= A && v0 <= B ? -1e30 : 1e30;
+                a.yHi = v0 >= A && v0 <= B ? 1e30 : -1e30;
+            } else {
+                a.yLo = std::min((A - v0) / dvy, (B - v0) / dvy);
+                a.yHi = std::max((A - v0) / dvy, (B - v0) / dvy);
             }
-            a.alongRows = true;
-            // xc = (A - v0 - dvy * yc) / dvx and the same for B, the smaller one the low bound.
-            double a0 = (A - v0) / dvx, b0 = (B - v0) / dvx, k = -dvy / dvx;
-            if (dvx < 0) std::swap(a0, b0);
-            a.lo0 = a0;
-            a.hi0 = b0;
-            a.lo1 = a.hi1 = k;
             return a;
-        };
-        axis[0] = make(s0, sx, sy, S0, S1);
-        axis[1] = make(t0, tx, ty, T0, T1);
-    }
-};
-
-struct CpuRenderer::Command {
-    enum Kind { Quad, PushClip, PopClip, Mask } kind = Quad;
-    QuadDraw quad;
-    Rect rect;
-    ColorMask mask;
-    int covers[2] = {-1, -1};  // indices into covers_
-};
+        }
+        a.alongRows = true;
+        // xc = (A - v0 - dvy * yc) / dvx and the same for B, the smaller one the low bound.
+        double a0 = (A - v0) / dvx, b0 = (B - v0) / dvx, k = -dvy / dvx;
+        if (dvx < 0) std::swap(a0, b0);
+        a.lo0 = a0;
+        a.hi0 = b0;
+        a.lo1 = a.hi1 = k;
+        return a;
+    };
+    axis[0] = make(s0, sx, sy, S0, S1);
+    axis[1] = make(t0, tx, ty, T0, T1);
+}
 
 void CpuRenderer::setOcclusion(bool on) {
     gOcclusion = on;

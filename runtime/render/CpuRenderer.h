@@ -127,8 +127,26 @@ class CpuRenderer : public Renderer {
     void settleClear(const QuadDraw& q, const IRect* box, const Sampler* s);
     PixelBox content_;
     // Held-back frame: the commands in order, and the covering pictures of the quad being drawn.
-    struct Cover;
-    struct Command;
+    struct Cover {
+        double s0, sx, sy, t0, tx, ty;  // texel position of pixel centre (x, y): s0 + sx*x + sy*y, ...
+        double S0, S1, T0, T1;          // covered where S0 <= s <= S1 and T0 <= t <= T1
+        double area;                    // pixels, for choosing the largest
+        float x0, y0, x1, y1;           // pixel bounds of the covered part
+        // The same per row, solved for the pixel centre xc at row centre yc: for each texel axis either
+        // lo0 + lo1 * yc <= xc <= hi0 + hi1 * yc, or (the axis does not change along a row) yLo <= yc <= yHi.
+        struct Axis {
+            bool alongRows;
+            double lo0, lo1, hi0, hi1, yLo, yHi;
+        } axis[2];
+        void solve();
+    };
+    struct Command {
+        enum Kind { Quad, PushClip, PopClip, Mask } kind = Quad;
+        QuadDraw quad;
+        Rect rect;
+        ColorMask mask;
+        int covers[2] = {-1, -1};  // indices into covers_
+    };
     bool holding_ = false;
     ColorMask maskAtBegin_;
     std::vector<Command> held_;
