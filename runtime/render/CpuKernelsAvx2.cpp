@@ -363,12 +363,21 @@ inline void interior(int64_t f, int64_t df, int size, int n, int& a, int& b) {
     if (b < a) b = a;
 }
 
-template <bool Over>
-int bilinearSpan(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
-                 uint32_t* out, int n) {
+/// Channel-wise p * c / 255 (c: the colour's channels as 16-bit lanes, twice per 128-bit lane).
+inline __m256i modulate8(__m256i p, __m256i c) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c128 = _mm256_set1_epi16(128);
+    __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), c), c128));
+    __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), c), c128));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+template <SpanOp Op, bool Tint>
+int bilinearSpan(uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf,
+                 int32_t dtf, uint32_t* out, int n) {
     if (W < 2 || H < 2) {
-        // No pair to load: the plain clamped sampler.
-        if (Over) return 0;
+        // No pair to load: the plain clamped sampler, untinted (the caller tints and blends).
+        if (Op != SpanOp::Store || Tint) return 0;
         for (int i = 0; i < n; ++i) out[i] = bilerpScalar(texels, W, H, sf + i * dsf, tf + i * dtf);
         return n;
     }
@@ -376,17 +385,29 @@ int bilinearSpan(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, in
     const __m256i wMax = _mm256_set1_epi32(W - 2), hMax = _mm256_set1_epi32(H - 2);
     const __m256i ds8 = _mm256_set1_epi32(8 * dsf), dt8 = _mm256_set1_epi32(8 * dtf);
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i tint =
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const int* base = reinterpret_cast<const int*>(texels);
     __m256i s = _mm256_add_epi32(_mm256_set1_epi32(sf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf)));
     __m256i t = _mm256_add_epi32(_mm256_set1_epi32(tf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf)));
+    // The blend of eight samples onto eight target pixels (all of them there).
+    auto blend = [&](__m256i px, __m256i d) {
+        if (Op == SpanOp::Over) return over8(px, d);
+        return alphaBlend8<Op == SpanOp::AlphaAdd>(px, d);
+    };
     auto put = [&](__m256i px, int i) {
-        if (!Over) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
-        } else if (_mm256_testc_si256(px, alphaMask)) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
-        } else if (!_mm256_testz_si256(px, px)) {
-            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), over8(px, d));
+        if (Tint) px = modulate8(px, tint);
+        __m256i* at = reinterpret_cast<__m256i*>(out + i);
+        if (Op == SpanOp::Store) {
+            _mm256_storeu_si256(at, px);
+        } else if (Op == SpanOp::Over) {
+            // Opaque groups are copies, clear ones leave the target.
+            if (_mm256_testc_si256(px, alphaMask))
+                _mm256_storeu_si256(at, px);
+            else if (!_mm256_testz_si256(px, px))
+                _mm256_storeu_si256(at, over8(px, _mm256_loadu_si256(at)));
+        } else if (!_mm256_testz_si256(px, alphaMask)) {
+            _mm256_storeu_si256(at, blend(px, _mm256_loadu_si256(at)));
         }
     };
     // Pixels whose four texels all lie inside the texture need no clamping: [inA, inB) of the span.
@@ -415,27 +436,63 @@ int bilinearSpan(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, in
         // The last few pixels through the same lanes, the target touched only where they are.
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), step);
         __m256i px = bilinear8<true>(base, W, s, t, wMax, hMax);
-        if (Over) {
-            if (!_mm256_testz_si256(px, live)) {
-                __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, over8(px, d));
-            }
-        } else {
+        if (Tint) px = modulate8(px, tint);
+        if (Op == SpanOp::Store) {
             _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, px);
+        } else {
+            __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, blend(px, d));
         }
     }
     return n;
 }
+
+template <SpanOp Op>
+int bilinearOp(uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf,
+               int32_t dtf, uint32_t* out, int n) {
+    if (color == 0xFFFFFFFFu) return bilinearSpan<Op, false>(color, texels, W, H, sf, tf, dsf, dtf, out, n);
+    return bilinearSpan<Op, true>(color, texels, W, H, sf, tf, dsf, dtf, out, n);
+}
 }  // namespace
 
-int bilinearAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
-                 uint32_t* out, int n) {
-    return bilinearSpan<false>(texels, W, H, sf, tf, dsf, dtf, out, n);
+int bilinearAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf,
+                 int32_t dsf, int32_t dtf, uint32_t* dst, int n) {
+    switch (op) {
+        case SpanOp::Store:
+            return bilinearOp<SpanOp::Store>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+        case SpanOp::Over:
+            return bilinearOp<SpanOp::Over>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+        case SpanOp::AlphaBlend:
+            return bilinearOp<SpanOp::AlphaBlend>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+        case SpanOp::AlphaAdd:
+            return bilinearOp<SpanOp::AlphaAdd>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+    }
+    return 0;
 }
 
-int bilinearOverAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
-                     uint32_t* dst, int n) {
-    return bilinearSpan<true>(texels, W, H, sf, tf, dsf, dtf, dst, n);
+int eraseSpanAvx2(uint32_t* dst, const uint32_t* src, int n, uint32_t mask) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c128 = _mm256_set1_epi16(128);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(mask));
+    // 255 - alpha per pixel, spread over its four 16-bit channel lanes (as over8).
+    const __m256i invLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3,
+                                           -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i invHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11,
+                                           -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alphaMask)) continue;  // alpha 0 everywhere: nothing erased
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i inv = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inv, invLo));
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inv, invHi));
+        __m256i r =
+            _mm256_packus_epi16(div255(_mm256_add_epi16(lo, c128)), div255(_mm256_add_epi16(hi, c128)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(d, r, keep));
+    }
+    return i;
 }
 
 }  // namespace cf::kernels
@@ -470,10 +527,11 @@ int lerpColumnsAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int
 int lerpColumnsOverAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int) {
     return 0;
 }
-int bilinearAvx2(const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*, int) {
+int bilinearAvx2(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*,
+                 int) {
     return 0;
 }
-int bilinearOverAvx2(const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*, int) {
+int eraseSpanAvx2(uint32_t*, const uint32_t*, int, uint32_t) {
     return 0;
 }
 }  // namespace cf::kernels

@@ -360,7 +360,9 @@ TEST(BlendPaths, WideTurnedSamplerClampsEveryLaneAtTheEdges) {
         const int32_t dtf = static_cast<int32_t>(r.next() % 100000) - 50000;
         const int32_t sf = static_cast<int32_t>(r.next() % (40 << 16)) - (8 << 16);
         const int32_t tf = static_cast<int32_t>(r.next() % (30 << 16)) - (6 << 16);
-        ASSERT_EQ(kernels::bilinearAvx2(t->pixels(), 23, 17, sf, tf, dsf, dtf, got.data(), n), n);
+        ASSERT_EQ(kernels::bilinearAvx2(kernels::SpanOp::Store, 0xFFFFFFFFu, t->pixels(), 23, 17, sf, tf, dsf,
+                                        dtf, got.data(), n),
+                  n);
         for (int i = 0; i < n; ++i, ++checked)
             ASSERT_EQ(got[i], clampedBilinear(t, sf + i * dsf, tf + i * dtf))
                 << "span " << k << " pixel " << i << " of " << n << " s " << sf << "+" << dsf << " t " << tf
