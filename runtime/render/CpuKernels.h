@@ -52,6 +52,19 @@ bool haveAvx512();
 int bilinearAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t sf,
                    int32_t tf, int32_t dsf, int32_t dtf, uint32_t* dst, int n);
 
+/// One span of a run of rows that share their steps: n pixels at dst sampling from sf, tf on.
+struct SpanRow {
+    uint32_t* dst;
+    int32_t sf, tf;
+    int n;
+};
+constexpr int kMaxSpanRows = 16;
+/// bilinearAvx512 over up to kMaxSpanRows spans with the same dsf, dtf (the rows of one turned quad),
+/// worked through a few columns of all of them at a time. Returns count, or 0 (nothing done) for a texture
+/// narrower or lower than two texels or a count out of range.
+int bilinearRowsAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t dsf,
+                       int32_t dtf, const SpanRow* rows, int count);
+
 /// ZERO, ONE_MINUS_SRC_ALPHA (an eraser): dst = dst * (255 - sa) / 255 per channel, rounded as the general
 /// blend rounds it, where `mask` has bits; the other bits of dst stay.
 int eraseSpanAvx2(uint32_t* dst, const uint32_t* src, int n, uint32_t mask);

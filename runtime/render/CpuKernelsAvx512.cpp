@@ -191,26 +191,22 @@ inline void interior(int64_t f, int64_t df, int size, int n, int& a, int& b) {
 }
 
 template <SpanOp Op, bool Tint>
-int bilinearSpan(uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf,
-                 int32_t dtf, uint32_t* out, int n) {
-    // No pairs to load in a texture one texel wide or high: the AVX2 kernel has the scalar sampler.
-    if (W < 2 || H < 2) return bilinearAvx2(Op, color, texels, W, H, sf, tf, dsf, dtf, out, n);
+int bilinearRows(uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf, int32_t dtf,
+                 const SpanRow* rows, int count) {
     const __m512i step = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i wMax = _mm512_set1_epi32(W - 2), hMax = _mm512_set1_epi32(H - 2);
-    const __m512i ds16 = _mm512_set1_epi32(16 * dsf), dt16 = _mm512_set1_epi32(16 * dtf);
     const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const __m512i tint =
         _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(color)), _mm512_setzero_si512());
+    const __m512i sStep = _mm512_mullo_epi32(step, _mm512_set1_epi32(dsf));
+    const __m512i tStep = _mm512_mullo_epi32(step, _mm512_set1_epi32(dtf));
     const int* base = reinterpret_cast<const int*>(texels);
-    __m512i s = _mm512_add_epi32(_mm512_set1_epi32(sf), _mm512_mullo_epi32(step, _mm512_set1_epi32(dsf)));
-    __m512i t = _mm512_add_epi32(_mm512_set1_epi32(tf), _mm512_mullo_epi32(step, _mm512_set1_epi32(dtf)));
     auto blend = [&](__m512i px, __m512i d) {
         if (Op == SpanOp::Over) return over16(px, d);
         return alphaBlend16<Op == SpanOp::AlphaAdd>(px, d);
     };
-    auto put = [&](__m512i px, int i) {
+    auto put = [&](__m512i px, uint32_t* at) {
         if (Tint) px = modulate16(px, tint);
-        uint32_t* at = out + i;
         if (Op == SpanOp::Store) {
             _mm512_storeu_si512(at, px);
         } else if (Op == SpanOp::Over) {
@@ -223,61 +219,76 @@ int bilinearSpan(uint32_t color, const uint8_t* texels, int W, int H, int32_t sf
             _mm512_storeu_si512(at, blend(px, _mm512_loadu_si512(at)));
         }
     };
-    int inA = 0, inB = n;
-    interior(sf, dsf, W, n, inA, inB);
-    interior(tf, dtf, H, n, inA, inB);
-    inA = std::min(inA, n);
-    inB = std::min(std::max(inB, inA), n);
-    int i = 0;
-    for (; i + 16 <= n && i < inA; i += 16) {
-        put(bilinear16<true>(base, W, s, t, wMax, hMax), i);
-        s = _mm512_add_epi32(s, ds16);
-        t = _mm512_add_epi32(t, dt16);
+    // Per row, the pixels whose four texels all lie inside the texture need no clamping: [inA, inB).
+    int inA[kMaxSpanRows], inB[kMaxSpanRows], longest = 0;
+    for (int r = 0; r < count; ++r) {
+        const SpanRow& row = rows[r];
+        int a = 0, b = row.n;
+        interior(row.sf, dsf, W, row.n, a, b);
+        interior(row.tf, dtf, H, row.n, a, b);
+        inA[r] = a;
+        inB[r] = b;
+        longest = std::max(longest, row.n);
     }
-    for (; i + 16 <= inB; i += 16) {
-        put(bilinear16<false>(base, W, s, t, wMax, hMax), i);
-        s = _mm512_add_epi32(s, ds16);
-        t = _mm512_add_epi32(t, dt16);
-    }
-    for (; i + 16 <= n; i += 16) {
-        put(bilinear16<true>(base, W, s, t, wMax, hMax), i);
-        s = _mm512_add_epi32(s, ds16);
-        t = _mm512_add_epi32(t, dt16);
-    }
-    if (i < n) {
-        // The last few pixels through the same lanes (clamped, so every load is inside the texture), the
-        // target touched only where they are.
-        const __mmask16 live = static_cast<__mmask16>((1u << (n - i)) - 1);
-        __m512i px = bilinear16<true>(base, W, s, t, wMax, hMax);
-        if (Tint) px = modulate16(px, tint);
-        if (Op != SpanOp::Store) px = blend(px, _mm512_maskz_loadu_epi32(live, out + i));
-        _mm512_mask_storeu_epi32(out + i, live, px);
-    }
-    return n;
+    // Sixteen pixels of every row, then the next sixteen: the texels under a few rows' blocks stay in the
+    // first-level cache, which a whole row at a time would push out when it runs across the texture's rows.
+    for (int i = 0; i < longest; i += 16)
+        for (int r = 0; r < count; ++r) {
+            const SpanRow& row = rows[r];
+            if (i >= row.n) continue;
+            const __m512i s = _mm512_add_epi32(_mm512_set1_epi32(row.sf + i * dsf), sStep);
+            const __m512i t = _mm512_add_epi32(_mm512_set1_epi32(row.tf + i * dtf), tStep);
+            uint32_t* at = row.dst + i;
+            if (i + 16 <= row.n) {
+                if (i >= inA[r] && i + 16 <= inB[r])
+                    put(bilinear16<false>(base, W, s, t, wMax, hMax), at);
+                else
+                    put(bilinear16<true>(base, W, s, t, wMax, hMax), at);
+                continue;
+            }
+            // The last few pixels through the same lanes (clamped, so every load is inside the texture), the
+            // target touched only where they are.
+            const __mmask16 live = static_cast<__mmask16>((1u << (row.n - i)) - 1);
+            __m512i px = bilinear16<true>(base, W, s, t, wMax, hMax);
+            if (Tint) px = modulate16(px, tint);
+            if (Op != SpanOp::Store) px = blend(px, _mm512_maskz_loadu_epi32(live, at));
+            _mm512_mask_storeu_epi32(at, live, px);
+        }
+    return count;
 }
 
 template <SpanOp Op>
-int bilinearOp(uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf,
-               int32_t dtf, uint32_t* out, int n) {
-    if (color == 0xFFFFFFFFu) return bilinearSpan<Op, false>(color, texels, W, H, sf, tf, dsf, dtf, out, n);
-    return bilinearSpan<Op, true>(color, texels, W, H, sf, tf, dsf, dtf, out, n);
+int bilinearOp(uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf, int32_t dtf,
+               const SpanRow* rows, int count) {
+    if (color == 0xFFFFFFFFu) return bilinearRows<Op, false>(color, texels, W, H, dsf, dtf, rows, count);
+    return bilinearRows<Op, true>(color, texels, W, H, dsf, dtf, rows, count);
 }
 
 }  // namespace
 
-int bilinearAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf,
-                   int32_t dsf, int32_t dtf, uint32_t* dst, int n) {
+int bilinearRowsAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf,
+                       int32_t dtf, const SpanRow* rows, int count) {
+    // No pairs to load in a texture one texel wide or high: the caller samples such rows one by one.
+    if (W < 2 || H < 2 || count <= 0 || count > kMaxSpanRows) return 0;
     switch (op) {
         case SpanOp::Store:
-            return bilinearOp<SpanOp::Store>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+            return bilinearOp<SpanOp::Store>(color, texels, W, H, dsf, dtf, rows, count);
         case SpanOp::Over:
-            return bilinearOp<SpanOp::Over>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+            return bilinearOp<SpanOp::Over>(color, texels, W, H, dsf, dtf, rows, count);
         case SpanOp::AlphaBlend:
-            return bilinearOp<SpanOp::AlphaBlend>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+            return bilinearOp<SpanOp::AlphaBlend>(color, texels, W, H, dsf, dtf, rows, count);
         case SpanOp::AlphaAdd:
-            return bilinearOp<SpanOp::AlphaAdd>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+            return bilinearOp<SpanOp::AlphaAdd>(color, texels, W, H, dsf, dtf, rows, count);
     }
     return 0;
+}
+
+int bilinearAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf,
+                   int32_t dsf, int32_t dtf, uint32_t* dst, int n) {
+    // The AVX2 kernel has the scalar sampler for textures too small for pairs.
+    if (W < 2 || H < 2) return bilinearAvx2(op, color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+    const SpanRow row{dst, sf, tf, n};
+    return bilinearRowsAvx512(op, color, texels, W, H, dsf, dtf, &row, 1) == 1 ? n : 0;
 }
 
 }  // namespace cf::kernels
@@ -290,6 +301,9 @@ bool haveAvx512() {
 }
 int bilinearAvx512(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*,
                    int) {
+    return 0;
+}
+int bilinearRowsAvx512(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, const SpanRow*, int) {
     return 0;
 }
 }  // namespace cf::kernels

@@ -772,6 +772,7 @@ CpuRenderer::CpuRenderer(uint8_t* pixels, int width, int height, const AffineTra
     : pixels_(pixels), width_(std::max(0, width)), height_(std::max(0, height)), view_(view) {
     spanBuf_.resize(static_cast<size_t>(width_) + 8);
     content_ = {0, 0, width_, height_};
+    pending_ = std::make_unique<PendingRows>();
     releaseUnusedTextureInfo();
 }
 
@@ -780,6 +781,25 @@ AffineTransform CpuRenderer::screenView(Size design, int width, int height) {
     float sy = design.height > 0 ? static_cast<float>(height) / design.height : 1;
     // Design y runs up; frame rows run down from the top.
     return {sx, 0, 0, -sy, 0, static_cast<float>(height)};
+}
+
+// Turned spans of one polygon sampled by the AVX-512 kernel, a few rows at a time.
+struct CpuRenderer::PendingRows {
+    kernels::SpanOp op;
+    uint32_t color;
+    const uint8_t* texels;
+    int width, height;
+    int32_t dsf, dtf;
+    int count = 0;
+    kernels::SpanRow rows[kernels::kMaxSpanRows];
+};
+
+void CpuRenderer::flushRows() {
+    PendingRows& p = *pending_;
+    if (p.count)
+        kernels::bilinearRowsAvx512(p.op, p.color, p.texels, p.width, p.height, p.dsf, p.dtf, p.rows,
+                                    p.count);
+    p.count = 0;
 }
 
 CpuRenderer::~CpuRenderer() {
@@ -1188,6 +1208,11 @@ void CpuRenderer::drawQuadNow(const QuadDraw& q) {
 // pts: convex polygon in order; for a quad (p0, p1, p3, p2) with uvPts the uv of p0, p1, p2 (the first,
 // second and last polygon vertex); for a triangle the uv of its three vertices.
 void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const Vec2* uvPts) {
+    // Spans queued for the wide sampler are drawn before the next polygon.
+    struct Flush {
+        CpuRenderer* r;
+        ~Flush() { r->flushRows(); }
+    } flush{this};
     double area = 0;
     for (int i = 0; i < n; ++i) {
         const Vec2& a = pts[i];
@@ -1627,9 +1652,26 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                                            : kind == BlendKind::AlphaBlend ? kernels::SpanOp::AlphaBlend
                                            : kind == BlendKind::AlphaAdd   ? kernels::SpanOp::AlphaAdd
                                                                            : kernels::SpanOp::Store;
-                if ((op != kernels::SpanOp::Store || kind == BlendKind::Copy) &&
-                    sample(op, s->color, texels, W, H, s32, t32, ds32, dt32, dst, n) == n)
+                const bool fused = op != kernels::SpanOp::Store || kind == BlendKind::Copy;
+                if (fused && kWide512 && W >= 2 && H >= 2) {
+                    // Queued: the rows of a turned quad go through the kernel together (every row of the
+                    // polygon has the same steps and texture).
+                    PendingRows& p = *pending_;
+                    if (p.count && (p.op != op || p.color != s->color || p.texels != texels ||
+                                    p.dsf != ds32 || p.dtf != dt32))
+                        flushRows();
+                    p.op = op;
+                    p.color = s->color;
+                    p.texels = texels;
+                    p.width = W;
+                    p.height = H;
+                    p.dsf = ds32;
+                    p.dtf = dt32;
+                    p.rows[p.count++] = {dst, s32, t32, n};
+                    if (p.count == kernels::kMaxSpanRows) flushRows();
                     return;
+                }
+                if (fused && sample(op, s->color, texels, W, H, s32, t32, ds32, dt32, dst, n) == n) return;
             }
             sample(kernels::SpanOp::Store, 0xFFFFFFFFu, texels, W, H, s32, t32, ds32, dt32, buf, n);
         } else {
