@@ -42,15 +42,9 @@ enum class SpanOp { Store, Over, AlphaBlend, AlphaAdd };
 /// t = tf + i*dtf (16.16 texels, the half-texel offset already applied; every s, t of the span must fit
 /// in 32 bits). Edge texels clamp. Each sample is then tinted (channel-wise p * color / 255) unless color
 /// is white, and stored into or blended onto dst[0..n) by op; nothing past n is touched. Returns n, or 0
-/// (nothing done) when op blends and the texture is narrower or lower than two texels.
+/// (nothing done) when op blends or tints and the texture is narrower or lower than two texels.
 int bilinearAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t sf,
                  int32_t tf, int32_t dsf, int32_t dtf, uint32_t* dst, int n);
-
-/// True when the AVX-512 kernels (F, BW, VL and VBMI) may run; implies haveAvx2().
-bool haveAvx512();
-/// bilinearAvx2 sixteen pixels at a time, with bit-identical results.
-int bilinearAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t sf,
-                   int32_t tf, int32_t dsf, int32_t dtf, uint32_t* dst, int n);
 
 /// One span of a run of rows that share their steps: n pixels at dst sampling from sf, tf on.
 struct SpanRow {
@@ -59,9 +53,17 @@ struct SpanRow {
     int n;
 };
 constexpr int kMaxSpanRows = 16;
-/// bilinearAvx512 over up to kMaxSpanRows spans with the same dsf, dtf (the rows of one turned quad),
-/// worked through a few columns of all of them at a time. Returns count, or 0 (nothing done) for a texture
+/// bilinearAvx2 over up to kMaxSpanRows spans with the same dsf, dtf (the rows of one turned quad), worked
+/// through a few columns of all of them at a time. Returns count, or 0 (nothing done) for a texture
 /// narrower or lower than two texels or a count out of range.
+int bilinearRowsAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t dsf,
+                     int32_t dtf, const SpanRow* rows, int count);
+
+/// True when the AVX-512 kernels (F, BW, VL and VBMI) may run; implies haveAvx2().
+bool haveAvx512();
+/// bilinearAvx2 and bilinearRowsAvx2 sixteen pixels at a time, with bit-identical results.
+int bilinearAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t sf,
+                   int32_t tf, int32_t dsf, int32_t dtf, uint32_t* dst, int n);
 int bilinearRowsAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t dsf,
                        int32_t dtf, const SpanRow* rows, int count);
 

@@ -373,31 +373,24 @@ inline __m256i modulate8(__m256i p, __m256i c) {
 }
 
 template <SpanOp Op, bool Tint>
-int bilinearSpan(uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf,
-                 int32_t dtf, uint32_t* out, int n) {
-    if (W < 2 || H < 2) {
-        // No pair to load: the plain clamped sampler, untinted (the caller tints and blends).
-        if (Op != SpanOp::Store || Tint) return 0;
-        for (int i = 0; i < n; ++i) out[i] = bilerpScalar(texels, W, H, sf + i * dsf, tf + i * dtf);
-        return n;
-    }
+int bilinearRows(uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf, int32_t dtf,
+                 const SpanRow* rows, int count) {
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i wMax = _mm256_set1_epi32(W - 2), hMax = _mm256_set1_epi32(H - 2);
-    const __m256i ds8 = _mm256_set1_epi32(8 * dsf), dt8 = _mm256_set1_epi32(8 * dtf);
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i tint =
         _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
+    const __m256i sStep = _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf));
+    const __m256i tStep = _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf));
     const int* base = reinterpret_cast<const int*>(texels);
-    __m256i s = _mm256_add_epi32(_mm256_set1_epi32(sf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf)));
-    __m256i t = _mm256_add_epi32(_mm256_set1_epi32(tf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf)));
     // The blend of eight samples onto eight target pixels (all of them there).
     auto blend = [&](__m256i px, __m256i d) {
         if (Op == SpanOp::Over) return over8(px, d);
         return alphaBlend8<Op == SpanOp::AlphaAdd>(px, d);
     };
-    auto put = [&](__m256i px, int i) {
+    auto put = [&](__m256i px, uint32_t* out) {
         if (Tint) px = modulate8(px, tint);
-        __m256i* at = reinterpret_cast<__m256i*>(out + i);
+        __m256i* at = reinterpret_cast<__m256i*>(out);
         if (Op == SpanOp::Store) {
             _mm256_storeu_si256(at, px);
         } else if (Op == SpanOp::Over) {
@@ -410,64 +403,80 @@ int bilinearSpan(uint32_t color, const uint8_t* texels, int W, int H, int32_t sf
             _mm256_storeu_si256(at, blend(px, _mm256_loadu_si256(at)));
         }
     };
-    // Pixels whose four texels all lie inside the texture need no clamping: [inA, inB) of the span.
-    int inA = 0, inB = n;
-    interior(sf, dsf, W, n, inA, inB);
-    interior(tf, dtf, H, n, inA, inB);
-    inA = std::min(inA, n);
-    inB = std::min(std::max(inB, inA), n);
-    int i = 0;
-    for (; i + 8 <= n && i < inA; i += 8) {
-        put(bilinear8<true>(base, W, s, t, wMax, hMax), i);
-        s = _mm256_add_epi32(s, ds8);
-        t = _mm256_add_epi32(t, dt8);
+    // Per row, the pixels whose four texels all lie inside the texture need no clamping: [inA, inB).
+    int inA[kMaxSpanRows], inB[kMaxSpanRows], longest = 0;
+    for (int r = 0; r < count; ++r) {
+        const SpanRow& row = rows[r];
+        int a = 0, b = row.n;
+        interior(row.sf, dsf, W, row.n, a, b);
+        interior(row.tf, dtf, H, row.n, a, b);
+        inA[r] = a;
+        inB[r] = b;
+        longest = std::max(longest, row.n);
     }
-    for (; i + 8 <= inB; i += 8) {
-        put(bilinear8<false>(base, W, s, t, wMax, hMax), i);
-        s = _mm256_add_epi32(s, ds8);
-        t = _mm256_add_epi32(t, dt8);
-    }
-    for (; i + 8 <= n; i += 8) {
-        put(bilinear8<true>(base, W, s, t, wMax, hMax), i);
-        s = _mm256_add_epi32(s, ds8);
-        t = _mm256_add_epi32(t, dt8);
-    }
-    if (i < n) {
-        // The last few pixels through the same lanes, the target touched only where they are.
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), step);
-        __m256i px = bilinear8<true>(base, W, s, t, wMax, hMax);
-        if (Tint) px = modulate8(px, tint);
-        if (Op == SpanOp::Store) {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, px);
-        } else {
-            __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, blend(px, d));
+    // Sixteen pixels of every row, then the next sixteen: the texels under a few rows' blocks stay in the
+    // first-level cache, which a whole row at a time would push out when it runs across the texture's rows.
+    for (int i0 = 0; i0 < longest; i0 += 16)
+        for (int r = 0; r < count; ++r) {
+            const SpanRow& row = rows[r];
+            for (int i = i0; i < i0 + 16 && i < row.n; i += 8) {
+                const __m256i s = _mm256_add_epi32(_mm256_set1_epi32(row.sf + i * dsf), sStep);
+                const __m256i t = _mm256_add_epi32(_mm256_set1_epi32(row.tf + i * dtf), tStep);
+                uint32_t* at = row.dst + i;
+                if (i + 8 <= row.n) {
+                    if (i >= inA[r] && i + 8 <= inB[r])
+                        put(bilinear8<false>(base, W, s, t, wMax, hMax), at);
+                    else
+                        put(bilinear8<true>(base, W, s, t, wMax, hMax), at);
+                    continue;
+                }
+                // The last few pixels through the same lanes, the target touched only where they are.
+                const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(row.n - i), step);
+                __m256i px = bilinear8<true>(base, W, s, t, wMax, hMax);
+                if (Tint) px = modulate8(px, tint);
+                if (Op != SpanOp::Store)
+                    px = blend(px, _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live));
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(at), live, px);
+            }
         }
-    }
-    return n;
+    return count;
 }
 
 template <SpanOp Op>
-int bilinearOp(uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf,
-               int32_t dtf, uint32_t* out, int n) {
-    if (color == 0xFFFFFFFFu) return bilinearSpan<Op, false>(color, texels, W, H, sf, tf, dsf, dtf, out, n);
-    return bilinearSpan<Op, true>(color, texels, W, H, sf, tf, dsf, dtf, out, n);
+int bilinearOp(uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf, int32_t dtf,
+               const SpanRow* rows, int count) {
+    if (color == 0xFFFFFFFFu) return bilinearRows<Op, false>(color, texels, W, H, dsf, dtf, rows, count);
+    return bilinearRows<Op, true>(color, texels, W, H, dsf, dtf, rows, count);
 }
 }  // namespace
 
-int bilinearAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf,
-                 int32_t dsf, int32_t dtf, uint32_t* dst, int n) {
+int bilinearRowsAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf, int32_t dtf,
+                     const SpanRow* rows, int count) {
+    // No pairs to load in a texture one texel wide or high: the caller samples such rows one by one.
+    if (W < 2 || H < 2 || count <= 0 || count > kMaxSpanRows) return 0;
     switch (op) {
         case SpanOp::Store:
-            return bilinearOp<SpanOp::Store>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+            return bilinearOp<SpanOp::Store>(color, texels, W, H, dsf, dtf, rows, count);
         case SpanOp::Over:
-            return bilinearOp<SpanOp::Over>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+            return bilinearOp<SpanOp::Over>(color, texels, W, H, dsf, dtf, rows, count);
         case SpanOp::AlphaBlend:
-            return bilinearOp<SpanOp::AlphaBlend>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+            return bilinearOp<SpanOp::AlphaBlend>(color, texels, W, H, dsf, dtf, rows, count);
         case SpanOp::AlphaAdd:
-            return bilinearOp<SpanOp::AlphaAdd>(color, texels, W, H, sf, tf, dsf, dtf, dst, n);
+            return bilinearOp<SpanOp::AlphaAdd>(color, texels, W, H, dsf, dtf, rows, count);
     }
     return 0;
+}
+
+int bilinearAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf,
+                 int32_t dsf, int32_t dtf, uint32_t* dst, int n) {
+    if (W < 2 || H < 2) {
+        // No pair to load: the plain clamped sampler, untinted (the caller tints and blends).
+        if (op != SpanOp::Store || color != 0xFFFFFFFFu) return 0;
+        for (int i = 0; i < n; ++i) dst[i] = bilerpScalar(texels, W, H, sf + i * dsf, tf + i * dtf);
+        return n;
+    }
+    const SpanRow row{dst, sf, tf, n};
+    return bilinearRowsAvx2(op, color, texels, W, H, dsf, dtf, &row, 1) == 1 ? n : 0;
 }
 
 int eraseSpanAvx2(uint32_t* dst, const uint32_t* src, int n, uint32_t mask) {

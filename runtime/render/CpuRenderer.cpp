@@ -783,7 +783,7 @@ AffineTransform CpuRenderer::screenView(Size design, int width, int height) {
     return {sx, 0, 0, -sy, 0, static_cast<float>(height)};
 }
 
-// Turned spans of one polygon sampled by the AVX-512 kernel, a few rows at a time.
+// Turned spans of one polygon for the wide sampler, a few rows at a time.
 struct CpuRenderer::PendingRows {
     kernels::SpanOp op;
     uint32_t color;
@@ -796,9 +796,10 @@ struct CpuRenderer::PendingRows {
 
 void CpuRenderer::flushRows() {
     PendingRows& p = *pending_;
-    if (p.count)
-        kernels::bilinearRowsAvx512(p.op, p.color, p.texels, p.width, p.height, p.dsf, p.dtf, p.rows,
-                                    p.count);
+    if (p.count) {
+        auto rows = kWide512 ? kernels::bilinearRowsAvx512 : kernels::bilinearRowsAvx2;
+        rows(p.op, p.color, p.texels, p.width, p.height, p.dsf, p.dtf, p.rows, p.count);
+    }
     p.count = 0;
 }
 
@@ -1653,7 +1654,7 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                                            : kind == BlendKind::AlphaAdd   ? kernels::SpanOp::AlphaAdd
                                                                            : kernels::SpanOp::Store;
                 const bool fused = op != kernels::SpanOp::Store || kind == BlendKind::Copy;
-                if (fused && kWide512 && W >= 2 && H >= 2) {
+                if (fused && W >= 2 && H >= 2) {
                     // Queued: the rows of a turned quad go through the kernel together (every row of the
                     // polygon has the same steps and texture).
                     PendingRows& p = *pending_;

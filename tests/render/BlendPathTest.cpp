@@ -484,47 +484,59 @@ TEST(BlendPaths, TurnedSpanKernelsClampEveryLaneAndBlendAsTheScalarRules) {
     EXPECT_GT(checked, 100000);
 }
 
-// The AVX-512 kernel also takes the rows of a quad together (one step, any starts and lengths), working
+// The wide kernels also take the rows of a quad together (one step, any starts and lengths), working
 // through sixteen pixels of each in turn: every row must come out as it does alone.
 TEST(BlendPaths, TurnedRowsTakenTogetherMatchEachRowAlone) {
     using kernels::SpanOp;
-    if (!kernels::haveAvx512()) GTEST_SKIP() << "no AVX-512 on this processor (or switched off)";
+    using Rows =
+        int (*)(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, const kernels::SpanRow*, int);
+    using One = int (*)(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t,
+                        uint32_t*, int);
+    struct Kernel {
+        Rows rows;
+        One one;
+        bool there;
+    };
+    const Kernel kernelsToTest[] = {
+        {kernels::bilinearRowsAvx2, kernels::bilinearAvx2, kernels::haveAvx2()},
+        {kernels::bilinearRowsAvx512, kernels::bilinearAvx512, kernels::haveAvx512()}};
+    if (!kernelsToTest[0].there) GTEST_SKIP() << "no AVX2 on this processor (or switched off)";
     Texture* t = randomTexture(23, 17, 41);
-    Lcg r{91};
-    for (SpanOp op : {SpanOp::Store, SpanOp::Over, SpanOp::AlphaBlend, SpanOp::AlphaAdd})
-        for (uint32_t color : {0xFFFFFFFFu, 0x80FF40C0u})
-            for (int batch = 0; batch < 300; ++batch) {
-                const int count = 1 + static_cast<int>(r.next() % kernels::kMaxSpanRows);
-                const int32_t dsf = static_cast<int32_t>(r.next() % 200000) - 100000;
-                const int32_t dtf = static_cast<int32_t>(r.next() % 100000) - 50000;
-                std::vector<std::vector<uint32_t>> together(static_cast<size_t>(count)), alone;
-                std::vector<kernels::SpanRow> rows;
-                for (auto& row : together) {
-                    const int n = 1 + static_cast<int>(r.next() % 100);
-                    row.resize(static_cast<size_t>(n) + 20);
-                    for (uint32_t& v : row) v = r.next() * 2654435761u;
-                    rows.push_back({row.data(), static_cast<int32_t>(r.next() % (39 << 16)) - (8 << 16),
-                                    static_cast<int32_t>(r.next() % (29 << 16)) - (6 << 16), n});
+    for (const Kernel& k : kernelsToTest) {
+        if (!k.there) continue;
+        Lcg r{91};
+        for (SpanOp op : {SpanOp::Store, SpanOp::Over, SpanOp::AlphaBlend, SpanOp::AlphaAdd})
+            for (uint32_t color : {0xFFFFFFFFu, 0x80FF40C0u})
+                for (int batch = 0; batch < 300; ++batch) {
+                    const int count = 1 + static_cast<int>(r.next() % kernels::kMaxSpanRows);
+                    const int32_t dsf = static_cast<int32_t>(r.next() % 200000) - 100000;
+                    const int32_t dtf = static_cast<int32_t>(r.next() % 100000) - 50000;
+                    std::vector<std::vector<uint32_t>> together(static_cast<size_t>(count)), alone;
+                    std::vector<kernels::SpanRow> rows;
+                    for (auto& row : together) {
+                        const int n = 1 + static_cast<int>(r.next() % 100);
+                        row.resize(static_cast<size_t>(n) + 20);
+                        for (uint32_t& v : row) v = r.next() * 2654435761u;
+                        rows.push_back({row.data(), static_cast<int32_t>(r.next() % (39 << 16)) - (8 << 16),
+                                        static_cast<int32_t>(r.next() % (29 << 16)) - (6 << 16), n});
+                    }
+                    alone = together;
+                    ASSERT_EQ(k.rows(op, color, t->pixels(), 23, 17, dsf, dtf, rows.data(), count), count);
+                    for (int j = 0; j < count; ++j) {
+                        const kernels::SpanRow& row = rows[static_cast<size_t>(j)];
+                        ASSERT_EQ(k.one(op, color, t->pixels(), 23, 17, row.sf, row.tf, dsf, dtf,
+                                        alone[static_cast<size_t>(j)].data(), row.n),
+                                  row.n);
+                        ASSERT_EQ(together[static_cast<size_t>(j)], alone[static_cast<size_t>(j)])
+                            << "op " << int(op) << " batch " << batch << " row " << j << " of " << count;
+                    }
                 }
-                alone = together;
-                ASSERT_EQ(
-                    kernels::bilinearRowsAvx512(op, color, t->pixels(), 23, 17, dsf, dtf, rows.data(), count),
-                    count);
-                for (int k = 0; k < count; ++k) {
-                    const kernels::SpanRow& row = rows[static_cast<size_t>(k)];
-                    ASSERT_EQ(kernels::bilinearAvx512(op, color, t->pixels(), 23, 17, row.sf, row.tf, dsf,
-                                                      dtf, alone[static_cast<size_t>(k)].data(), row.n),
-                              row.n);
-                    ASSERT_EQ(together[static_cast<size_t>(k)], alone[static_cast<size_t>(k)])
-                        << "op " << int(op) << " batch " << batch << " row " << k << " of " << count;
-                }
-            }
-    // Nothing done (the caller draws the rows one by one) for a texture without pairs or a bad count.
-    kernels::SpanRow one{nullptr, 0, 0, 4};
-    EXPECT_EQ(kernels::bilinearRowsAvx512(SpanOp::Over, ~0u, t->pixels(), 1, 17, 100, 100, &one, 1), 0);
-    EXPECT_EQ(kernels::bilinearRowsAvx512(SpanOp::Over, ~0u, t->pixels(), 23, 17, 100, 100, &one, 0), 0);
-    EXPECT_EQ(kernels::bilinearRowsAvx512(SpanOp::Over, ~0u, t->pixels(), 23, 17, 100, 100, &one,
-                                          kernels::kMaxSpanRows + 1),
-              0);
+        // Nothing done (the caller draws the rows one by one) for a texture without pairs or a bad count.
+        kernels::SpanRow one{nullptr, 0, 0, 4};
+        EXPECT_EQ(k.rows(SpanOp::Over, ~0u, t->pixels(), 1, 17, 100, 100, &one, 1), 0);
+        EXPECT_EQ(k.rows(SpanOp::Over, ~0u, t->pixels(), 23, 17, 100, 100, &one, 0), 0);
+        EXPECT_EQ(k.rows(SpanOp::Over, ~0u, t->pixels(), 23, 17, 100, 100, &one, kernels::kMaxSpanRows + 1),
+                  0);
+    }
     t->release();
 }
