@@ -540,6 +540,9 @@ int bilinearAvx2(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, i
                  int) {
     return 0;
 }
+int bilinearRowsAvx2(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, const SpanRow*, int) {
+    return 0;
+}
 int eraseSpanAvx2(uint32_t*, const uint32_t*, int, uint32_t) {
     return 0;
 }
