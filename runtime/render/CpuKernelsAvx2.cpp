@@ -410,12 +410,49 @@ int bilinearRows(uint32_t color, const uint8_t* texels, int W, int H, int32_t ds
         int a = 0, b = row.n;
         interior(row.sf, dsf, W, row.n, a, b);
         interior(row.tf, dtf, H, row.n, a, b);
-        inA[r] = a;
-        inB[r] = b;
+        inA[r] = std::min(a, row.n);
+        inB[r] = std::min(std::max(b, inA[r]), row.n);
         longest = std::max(longest, row.n);
     }
-    // Sixteen pixels of every row, then the next sixteen: the texels under a few rows' blocks stay in the
-    // first-level cache, which a whole row at a time would push out when it runs across the texture's rows.
+    // The last few pixels of a row through the same lanes, the target touched only where they are.
+    auto tail = [&](const SpanRow& row, int i, __m256i s, __m256i t) {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(row.n - i), step);
+        uint32_t* at = row.dst + i;
+        __m256i px = bilinear8<true>(base, W, s, t, wMax, hMax);
+        if (Tint) px = modulate8(px, tint);
+        if (Op != SpanOp::Store)
+            px = blend(px, _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(at), live, px);
+    };
+    if (std::abs(static_cast<int64_t>(dtf)) <= std::abs(static_cast<int64_t>(dsf))) {
+        // Along the texture's rows: a row at a time keeps its texels in the cache by itself.
+        const __m256i ds8 = _mm256_set1_epi32(8 * dsf), dt8 = _mm256_set1_epi32(8 * dtf);
+        for (int r = 0; r < count; ++r) {
+            const SpanRow& row = rows[r];
+            __m256i s = _mm256_add_epi32(_mm256_set1_epi32(row.sf), sStep);
+            __m256i t = _mm256_add_epi32(_mm256_set1_epi32(row.tf), tStep);
+            int i = 0;
+            for (; i + 8 <= row.n && i < inA[r]; i += 8) {
+                put(bilinear8<true>(base, W, s, t, wMax, hMax), row.dst + i);
+                s = _mm256_add_epi32(s, ds8);
+                t = _mm256_add_epi32(t, dt8);
+            }
+            for (; i + 8 <= inB[r]; i += 8) {
+                put(bilinear8<false>(base, W, s, t, wMax, hMax), row.dst + i);
+                s = _mm256_add_epi32(s, ds8);
+                t = _mm256_add_epi32(t, dt8);
+            }
+            for (; i + 8 <= row.n; i += 8) {
+                put(bilinear8<true>(base, W, s, t, wMax, hMax), row.dst + i);
+                s = _mm256_add_epi32(s, ds8);
+                t = _mm256_add_epi32(t, dt8);
+            }
+            if (i < row.n) tail(row, i, s, t);
+        }
+        return count;
+    }
+    // Across them: sixteen pixels of every row, then the next sixteen, so that the texels under a few rows'
+    // blocks stay in the first-level cache (a whole row would push them out, its texels all in a few sets).
     for (int i0 = 0; i0 < longest; i0 += 16)
         for (int r = 0; r < count; ++r) {
             const SpanRow& row = rows[r];
@@ -430,13 +467,7 @@ int bilinearRows(uint32_t color, const uint8_t* texels, int W, int H, int32_t ds
                         put(bilinear8<true>(base, W, s, t, wMax, hMax), at);
                     continue;
                 }
-                // The last few pixels through the same lanes, the target touched only where they are.
-                const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(row.n - i), step);
-                __m256i px = bilinear8<true>(base, W, s, t, wMax, hMax);
-                if (Tint) px = modulate8(px, tint);
-                if (Op != SpanOp::Store)
-                    px = blend(px, _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live));
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(at), live, px);
+                tail(row, i, s, t);
             }
         }
     return count;

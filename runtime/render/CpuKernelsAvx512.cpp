@@ -114,17 +114,27 @@ inline __m512i mix16(__m512i a, __m512i b, __m512i w) {
     return _mm512_srli_epi16(_mm512_add_epi16(v, c128), 8);
 }
 
-/// Eight texel pairs, one 64-bit load each, at row + off[0..7].
-inline __m512i pairs8(const int* row, const int* off) {
-    auto two = [&](int a) {
-        __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + off[a]));
+/// The texel pairs (left, right) of eight pixels in the rows at top and bottom, one 64-bit load each, at
+/// the offsets in o. The offsets leave the vector two at a time (fewer moves than one by one).
+inline void pairs8(const int* top, const int* bottom, __m256i o, __m512i& t, __m512i& b) {
+    const __m128i lo = _mm256_castsi256_si128(o), hi = _mm256_extracti128_si256(o, 1);
+    const uint64_t q[4] = {
+        static_cast<uint64_t>(_mm_cvtsi128_si64(lo)), static_cast<uint64_t>(_mm_extract_epi64(lo, 1)),
+        static_cast<uint64_t>(_mm_cvtsi128_si64(hi)), static_cast<uint64_t>(_mm_extract_epi64(hi, 1))};
+    // Offsets are never negative (clamped or inside): each half of a word is one.
+    auto two = [](const int* row, uint64_t w) {
+        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<uint32_t>(w)));
         return _mm_castps_si128(
-            _mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(row + off[a + 1])));
+            _mm_loadh_pi(_mm_castsi128_ps(v), reinterpret_cast<const __m64*>(row + (w >> 32))));
     };
-    __m512i v = _mm512_castsi128_si512(two(0));
-    v = _mm512_inserti32x4(v, two(2), 1);
-    v = _mm512_inserti32x4(v, two(4), 2);
-    return _mm512_inserti32x4(v, two(6), 3);
+    t = _mm512_castsi128_si512(two(top, q[0]));
+    b = _mm512_castsi128_si512(two(bottom, q[0]));
+    t = _mm512_inserti32x4(t, two(top, q[1]), 1);
+    b = _mm512_inserti32x4(b, two(bottom, q[1]), 1);
+    t = _mm512_inserti32x4(t, two(top, q[2]), 2);
+    b = _mm512_inserti32x4(b, two(bottom, q[2]), 2);
+    t = _mm512_inserti32x4(t, two(top, q[3]), 3);
+    b = _mm512_inserti32x4(b, two(bottom, q[3]), 3);
 }
 
 /// The channels of eight pixels (as words) from their top and bottom texel pairs and weights.
@@ -160,13 +170,13 @@ __attribute__((always_inline)) inline __m512i bilinear16(const int* base, int W,
         (void)wMax;
         (void)hMax;
     }
-    alignas(64) int off[16];
-    _mm512_store_si512(off, _mm512_add_epi32(_mm512_mullo_epi32(yi, _mm512_set1_epi32(W)), xi));
+    const __m512i off = _mm512_add_epi32(_mm512_mullo_epi32(yi, _mm512_set1_epi32(W)), xi);
     const __m512i spread0 = load(kTables.spread[0]), spread1 = load(kTables.spread[1]);
-    __m512i lo = mix8(pairs8(base, off), pairs8(base + W, off), _mm512_permutexvar_epi16(spread0, fx),
-                      _mm512_permutexvar_epi16(spread0, fy));
-    __m512i hi = mix8(pairs8(base, off + 8), pairs8(base + W, off + 8), _mm512_permutexvar_epi16(spread1, fx),
-                      _mm512_permutexvar_epi16(spread1, fy));
+    __m512i t0, b0, t1, b1;
+    pairs8(base, base + W, _mm512_castsi512_si256(off), t0, b0);
+    pairs8(base, base + W, _mm512_extracti64x4_epi64(off, 1), t1, b1);
+    __m512i lo = mix8(t0, b0, _mm512_permutexvar_epi16(spread0, fx), _mm512_permutexvar_epi16(spread0, fy));
+    __m512i hi = mix8(t1, b1, _mm512_permutexvar_epi16(spread1, fx), _mm512_permutexvar_epi16(spread1, fy));
     return _mm512_permutex2var_epi8(lo, load(kTables.narrow), hi);
 }
 
@@ -226,8 +236,8 @@ int bilinearRows(uint32_t color, const uint8_t* texels, int W, int H, int32_t ds
         int a = 0, b = row.n;
         interior(row.sf, dsf, W, row.n, a, b);
         interior(row.tf, dtf, H, row.n, a, b);
-        inA[r] = a;
-        inB[r] = b;
+        inA[r] = std::min(a, row.n);
+        inB[r] = std::min(std::max(b, inA[r]), row.n);
         longest = std::max(longest, row.n);
     }
     // Sixteen pixels of every row, then the next sixteen: the texels under a few rows' blocks stay in the
