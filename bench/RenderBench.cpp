@@ -3,7 +3,9 @@
 //
 // Scenes: (a) one full-screen semi-transparent layer; (b) fifty 256x256 sprites at scale 0.8, bilinear;
 // (c) the same turned by 20 degrees; (d) a level frame: four full-screen backgrounds and forty sprites, a
-// quarter of them turned; (e) a full-screen translucent picture drawn 1:1.
+// quarter of them turned; (e) a full-screen translucent picture drawn 1:1; (f) the same picture turned by
+// 30 degrees and magnified 2.5 times over the whole frame (a popup spinning in), also under the
+// straight-alpha blend and as an erase pass (ZERO, ONE_MINUS_SRC_ALPHA), which pixman has no match for.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -79,7 +81,8 @@ struct OurFrame {
     CpuRenderer r{px.data(), kW, kH, AffineTransform::identity()};
 };
 
-void drawSprite(CpuRenderer& r, const Texture* t, const Placed& p) {
+void drawSprite(CpuRenderer& r, const Texture* t, const Placed& p,
+                BlendFunc blend = BlendFunc::premultiplied()) {
     float w = t->getWidth() * p.scale * 0.5f, h = t->getHeight() * p.scale * 0.5f;
     float a = degToRad(p.degrees), c = std::cos(a), s = std::sin(a);
     // Pixel space is y down here, so a clockwise turn on screen is a positive angle.
@@ -90,6 +93,7 @@ void drawSprite(CpuRenderer& r, const Texture* t, const Placed& p) {
     q.v[1] = {at(w, h), {1, 1}};
     q.v[2] = {at(-w, -h), {0, 0}};
     q.v[3] = {at(w, -h), {1, 0}};
+    q.blend = blend;
     r.drawQuad(q);
 }
 
@@ -214,6 +218,38 @@ void BM_e_veil_pixman(benchmark::State& st) {
     t->release();
 }
 
+/// (f): the veil turned and magnified so that it covers every pixel of the frame.
+constexpr Placed kTurnedVeil{kW / 2.0f, kH / 2.0f, 2.5f, 30};
+template <uint32_t Src, uint32_t Dst>
+void BM_f_turned_ours(benchmark::State& st) {
+    OurFrame f;
+    Texture* t = makeVeil();
+    // A frame under the picture that is not black (the blend reads it).
+    for (size_t i = 0; i < f.px.size(); ++i) f.px[i] = static_cast<uint8_t>(i * 7 % 251);
+    const BlendFunc blend{Src, Dst};
+    for (auto _ : st) {
+        drawSprite(f.r, t, kTurnedVeil, blend);
+        benchmark::DoNotOptimize(f.px.data());
+    }
+    st.counters["ns/px"] = benchmark::Counter(static_cast<double>(st.iterations()) * kW * kH,
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    t->release();
+}
+void BM_f_turned_pixman(benchmark::State& st) {
+    PixFrame f;
+    Texture* t = makeVeil();
+    PixTexture pt(kW, kH, false, 0);
+    std::memcpy(pt.px.data(), t->pixels(), pt.px.size());  // the image keeps pointing at pt.px
+    for (size_t i = 0; i < f.px.size(); ++i) f.px[i] = static_cast<uint32_t>(i * 2654435761u);
+    for (auto _ : st) {
+        pixSprite(f, pt, kTurnedVeil);
+        benchmark::DoNotOptimize(f.px.data());
+    }
+    st.counters["ns/px"] = benchmark::Counter(static_cast<double>(st.iterations()) * kW * kH,
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    t->release();
+}
+
 template <int Degrees>
 void BM_sprites_ours(benchmark::State& st) {
     OurFrame f;
@@ -288,6 +324,22 @@ BENCHMARK(BM_sprites_pixman<20>)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_e_veil_ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_e_veil_pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_f_turned_ours<ONE, ONE_MINUS_SRC_ALPHA>)
+    ->Name("BM_f_turned_ours")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_f_turned_pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_f_turned_ours<SRC_ALPHA, ONE_MINUS_SRC_ALPHA>)
+    ->Name("BM_f_turned_alpha_ours")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_f_turned_ours<ZERO, ONE_MINUS_SRC_ALPHA>)
+    ->Name("BM_f_turned_erase_ours")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_d_level_ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_d_level_pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -334,6 +386,15 @@ int main(int argc, char** argv) {
     row("(e) translucent picture 1:1", "BM_e_veil_ours", "BM_e_veil_pixman", "");
     std::printf("%-28s %10.1f %21s %7.2fx  (ours / memcpy, target < 2)\n", "    vs memcpy", mem, "",
                 mem > 0 ? t("BM_e_veil_ours") / mem : 0.0);
+    row("(f) picture x2.5 30deg", "BM_f_turned_ours", "BM_f_turned_pixman", "");
+    // Per pixel of the frame (every one is covered).
+    const double px = static_cast<double>(kW) * kH / 1000.0;  // us -> ns per pixel
+    std::printf("%-28s %10.2f %10.2f %8s  ns per pixel\n", "    per pixel", t("BM_f_turned_ours") / px,
+                t("BM_f_turned_pixman") / px, "");
+    std::printf("%-28s %10.2f %21s  ns per pixel\n", "    (SRC_ALPHA, 1-SRC_ALPHA)",
+                t("BM_f_turned_alpha_ours") / px, "");
+    std::printf("%-28s %10.2f %21s  ns per pixel\n", "    (ZERO, 1-SRC_ALPHA)",
+                t("BM_f_turned_erase_ours") / px, "");
     benchmark::Shutdown();
     return 0;
 }

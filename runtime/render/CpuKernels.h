@@ -34,14 +34,41 @@ int lerpColumnsAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uin
 /// and dst is touched only in [0, n).
 int lerpColumnsOverAvx2(const uint32_t* rows, const int* idx, const uint16_t* w, uint32_t* dst, int n);
 
+/// What a sampling kernel does with its pixels: stores them, or blends them onto the target as
+/// overSpanAvx2 (premultiplied source-over), alphaBlendSpanAvx2 or alphaAddSpanAvx2 do.
+enum class SpanOp { Store, Over, AlphaBlend, AlphaAdd };
+
 /// General bilinear sampling along a span (any affine mapping): pixel i samples at s = sf + i*dsf,
 /// t = tf + i*dtf (16.16 texels, the half-texel offset already applied; every s, t of the span must fit
-/// in 32 bits). Edge texels clamp. Writes all n pixels.
-int bilinearAvx2(const uint8_t* texels, int width, int height, int32_t sf, int32_t tf, int32_t dsf,
-                 int32_t dtf, uint32_t* out, int n);
-/// bilinearAvx2 followed by premultiplied source-over onto dst[0..n), in one pass. Returns 0 (nothing
-/// done) for textures narrower or lower than two texels.
-int bilinearOverAvx2(const uint8_t* texels, int width, int height, int32_t sf, int32_t tf, int32_t dsf,
-                     int32_t dtf, uint32_t* dst, int n);
+/// in 32 bits). Edge texels clamp. Each sample is then tinted (channel-wise p * color / 255) unless color
+/// is white, and stored into or blended onto dst[0..n) by op; nothing past n is touched. Returns n, or 0
+/// (nothing done) when op blends or tints and the texture is narrower or lower than two texels.
+int bilinearAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t sf,
+                 int32_t tf, int32_t dsf, int32_t dtf, uint32_t* dst, int n);
+
+/// One span of a run of rows that share their steps: n pixels at dst sampling from sf, tf on.
+struct SpanRow {
+    uint32_t* dst;
+    int32_t sf, tf;
+    int n;
+};
+constexpr int kMaxSpanRows = 16;
+/// bilinearAvx2 over up to kMaxSpanRows spans with the same dsf, dtf (the rows of one turned quad), worked
+/// through a few columns of all of them at a time. Returns count, or 0 (nothing done) for a texture
+/// narrower or lower than two texels or a count out of range.
+int bilinearRowsAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t dsf,
+                     int32_t dtf, const SpanRow* rows, int count);
+
+/// True when the AVX-512 kernels (F, BW, VL and VBMI) may run; implies haveAvx2().
+bool haveAvx512();
+/// bilinearAvx2 and bilinearRowsAvx2 sixteen pixels at a time, with bit-identical results.
+int bilinearAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t sf,
+                   int32_t tf, int32_t dsf, int32_t dtf, uint32_t* dst, int n);
+int bilinearRowsAvx512(SpanOp op, uint32_t color, const uint8_t* texels, int width, int height, int32_t dsf,
+                       int32_t dtf, const SpanRow* rows, int count);
+
+/// ZERO, ONE_MINUS_SRC_ALPHA (an eraser): dst = dst * (255 - sa) / 255 per channel, rounded as the general
+/// blend rounds it, where `mask` has bits; the other bits of dst stay.
+int eraseSpanAvx2(uint32_t* dst, const uint32_t* src, int n, uint32_t mask);
 
 }  // namespace cf::kernels

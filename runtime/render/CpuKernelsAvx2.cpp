@@ -363,79 +363,176 @@ inline void interior(int64_t f, int64_t df, int size, int n, int& a, int& b) {
     if (b < a) b = a;
 }
 
-template <bool Over>
-int bilinearSpan(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
-                 uint32_t* out, int n) {
-    if (W < 2 || H < 2) {
-        // No pair to load: the plain clamped sampler.
-        if (Over) return 0;
-        for (int i = 0; i < n; ++i) out[i] = bilerpScalar(texels, W, H, sf + i * dsf, tf + i * dtf);
-        return n;
-    }
+/// Channel-wise p * c / 255 (c: the colour's channels as 16-bit lanes, twice per 128-bit lane).
+inline __m256i modulate8(__m256i p, __m256i c) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c128 = _mm256_set1_epi16(128);
+    __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), c), c128));
+    __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), c), c128));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+template <SpanOp Op, bool Tint>
+int bilinearRows(uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf, int32_t dtf,
+                 const SpanRow* rows, int count) {
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i wMax = _mm256_set1_epi32(W - 2), hMax = _mm256_set1_epi32(H - 2);
-    const __m256i ds8 = _mm256_set1_epi32(8 * dsf), dt8 = _mm256_set1_epi32(8 * dtf);
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i tint =
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
+    const __m256i sStep = _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf));
+    const __m256i tStep = _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf));
     const int* base = reinterpret_cast<const int*>(texels);
-    __m256i s = _mm256_add_epi32(_mm256_set1_epi32(sf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dsf)));
-    __m256i t = _mm256_add_epi32(_mm256_set1_epi32(tf), _mm256_mullo_epi32(step, _mm256_set1_epi32(dtf)));
-    auto put = [&](__m256i px, int i) {
-        if (!Over) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
-        } else if (_mm256_testc_si256(px, alphaMask)) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
-        } else if (!_mm256_testz_si256(px, px)) {
-            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), over8(px, d));
+    // The blend of eight samples onto eight target pixels (all of them there).
+    auto blend = [&](__m256i px, __m256i d) {
+        if (Op == SpanOp::Over) return over8(px, d);
+        return alphaBlend8<Op == SpanOp::AlphaAdd>(px, d);
+    };
+    auto put = [&](__m256i px, uint32_t* out) {
+        if (Tint) px = modulate8(px, tint);
+        __m256i* at = reinterpret_cast<__m256i*>(out);
+        if (Op == SpanOp::Store) {
+            _mm256_storeu_si256(at, px);
+        } else if (Op == SpanOp::Over) {
+            // Opaque groups are copies, clear ones leave the target.
+            if (_mm256_testc_si256(px, alphaMask))
+                _mm256_storeu_si256(at, px);
+            else if (!_mm256_testz_si256(px, px))
+                _mm256_storeu_si256(at, over8(px, _mm256_loadu_si256(at)));
+        } else if (!_mm256_testz_si256(px, alphaMask)) {
+            _mm256_storeu_si256(at, blend(px, _mm256_loadu_si256(at)));
         }
     };
-    // Pixels whose four texels all lie inside the texture need no clamping: [inA, inB) of the span.
-    int inA = 0, inB = n;
-    interior(sf, dsf, W, n, inA, inB);
-    interior(tf, dtf, H, n, inA, inB);
-    inA = std::min(inA, n);
-    inB = std::min(std::max(inB, inA), n);
-    int i = 0;
-    for (; i + 8 <= n && i < inA; i += 8) {
-        put(bilinear8<true>(base, W, s, t, wMax, hMax), i);
-        s = _mm256_add_epi32(s, ds8);
-        t = _mm256_add_epi32(t, dt8);
+    // Per row, the pixels whose four texels all lie inside the texture need no clamping: [inA, inB).
+    int inA[kMaxSpanRows], inB[kMaxSpanRows], longest = 0;
+    for (int r = 0; r < count; ++r) {
+        const SpanRow& row = rows[r];
+        int a = 0, b = row.n;
+        interior(row.sf, dsf, W, row.n, a, b);
+        interior(row.tf, dtf, H, row.n, a, b);
+        inA[r] = std::min(a, row.n);
+        inB[r] = std::min(std::max(b, inA[r]), row.n);
+        longest = std::max(longest, row.n);
     }
-    for (; i + 8 <= inB; i += 8) {
-        put(bilinear8<false>(base, W, s, t, wMax, hMax), i);
-        s = _mm256_add_epi32(s, ds8);
-        t = _mm256_add_epi32(t, dt8);
-    }
-    for (; i + 8 <= n; i += 8) {
-        put(bilinear8<true>(base, W, s, t, wMax, hMax), i);
-        s = _mm256_add_epi32(s, ds8);
-        t = _mm256_add_epi32(t, dt8);
-    }
-    if (i < n) {
-        // The last few pixels through the same lanes, the target touched only where they are.
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), step);
+    // The last few pixels of a row through the same lanes, the target touched only where they are.
+    auto tail = [&](const SpanRow& row, int i, __m256i s, __m256i t) {
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(row.n - i), step);
+        uint32_t* at = row.dst + i;
         __m256i px = bilinear8<true>(base, W, s, t, wMax, hMax);
-        if (Over) {
-            if (!_mm256_testz_si256(px, live)) {
-                __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, over8(px, d));
+        if (Tint) px = modulate8(px, tint);
+        if (Op != SpanOp::Store)
+            px = blend(px, _mm256_maskload_epi32(reinterpret_cast<const int*>(at), live));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(at), live, px);
+    };
+    if (std::abs(static_cast<int64_t>(dtf)) <= std::abs(static_cast<int64_t>(dsf))) {
+        // Along the texture's rows: a row at a time keeps its texels in the cache by itself.
+        const __m256i ds8 = _mm256_set1_epi32(8 * dsf), dt8 = _mm256_set1_epi32(8 * dtf);
+        for (int r = 0; r < count; ++r) {
+            const SpanRow& row = rows[r];
+            __m256i s = _mm256_add_epi32(_mm256_set1_epi32(row.sf), sStep);
+            __m256i t = _mm256_add_epi32(_mm256_set1_epi32(row.tf), tStep);
+            int i = 0;
+            for (; i + 8 <= row.n && i < inA[r]; i += 8) {
+                put(bilinear8<true>(base, W, s, t, wMax, hMax), row.dst + i);
+                s = _mm256_add_epi32(s, ds8);
+                t = _mm256_add_epi32(t, dt8);
             }
-        } else {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, px);
+            for (; i + 8 <= inB[r]; i += 8) {
+                put(bilinear8<false>(base, W, s, t, wMax, hMax), row.dst + i);
+                s = _mm256_add_epi32(s, ds8);
+                t = _mm256_add_epi32(t, dt8);
+            }
+            for (; i + 8 <= row.n; i += 8) {
+                put(bilinear8<true>(base, W, s, t, wMax, hMax), row.dst + i);
+                s = _mm256_add_epi32(s, ds8);
+                t = _mm256_add_epi32(t, dt8);
+            }
+            if (i < row.n) tail(row, i, s, t);
         }
+        return count;
     }
-    return n;
+    // Across them: sixteen pixels of every row, then the next sixteen, so that the texels under a few rows'
+    // blocks stay in the first-level cache (a whole row would push them out, its texels all in a few sets).
+    for (int i0 = 0; i0 < longest; i0 += 16)
+        for (int r = 0; r < count; ++r) {
+            const SpanRow& row = rows[r];
+            for (int i = i0; i < i0 + 16 && i < row.n; i += 8) {
+                const __m256i s = _mm256_add_epi32(_mm256_set1_epi32(row.sf + i * dsf), sStep);
+                const __m256i t = _mm256_add_epi32(_mm256_set1_epi32(row.tf + i * dtf), tStep);
+                uint32_t* at = row.dst + i;
+                if (i + 8 <= row.n) {
+                    if (i >= inA[r] && i + 8 <= inB[r])
+                        put(bilinear8<false>(base, W, s, t, wMax, hMax), at);
+                    else
+                        put(bilinear8<true>(base, W, s, t, wMax, hMax), at);
+                    continue;
+                }
+                tail(row, i, s, t);
+            }
+        }
+    return count;
+}
+
+template <SpanOp Op>
+int bilinearOp(uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf, int32_t dtf,
+               const SpanRow* rows, int count) {
+    if (color == 0xFFFFFFFFu) return bilinearRows<Op, false>(color, texels, W, H, dsf, dtf, rows, count);
+    return bilinearRows<Op, true>(color, texels, W, H, dsf, dtf, rows, count);
 }
 }  // namespace
 
-int bilinearAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
-                 uint32_t* out, int n) {
-    return bilinearSpan<false>(texels, W, H, sf, tf, dsf, dtf, out, n);
+int bilinearRowsAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t dsf, int32_t dtf,
+                     const SpanRow* rows, int count) {
+    // No pairs to load in a texture one texel wide or high: the caller samples such rows one by one.
+    if (W < 2 || H < 2 || count <= 0 || count > kMaxSpanRows) return 0;
+    switch (op) {
+        case SpanOp::Store:
+            return bilinearOp<SpanOp::Store>(color, texels, W, H, dsf, dtf, rows, count);
+        case SpanOp::Over:
+            return bilinearOp<SpanOp::Over>(color, texels, W, H, dsf, dtf, rows, count);
+        case SpanOp::AlphaBlend:
+            return bilinearOp<SpanOp::AlphaBlend>(color, texels, W, H, dsf, dtf, rows, count);
+        case SpanOp::AlphaAdd:
+            return bilinearOp<SpanOp::AlphaAdd>(color, texels, W, H, dsf, dtf, rows, count);
+    }
+    return 0;
 }
 
-int bilinearOverAvx2(const uint8_t* texels, int W, int H, int32_t sf, int32_t tf, int32_t dsf, int32_t dtf,
-                     uint32_t* dst, int n) {
-    return bilinearSpan<true>(texels, W, H, sf, tf, dsf, dtf, dst, n);
+int bilinearAvx2(SpanOp op, uint32_t color, const uint8_t* texels, int W, int H, int32_t sf, int32_t tf,
+                 int32_t dsf, int32_t dtf, uint32_t* dst, int n) {
+    if (W < 2 || H < 2) {
+        // No pair to load: the plain clamped sampler, untinted (the caller tints and blends).
+        if (op != SpanOp::Store || color != 0xFFFFFFFFu) return 0;
+        for (int i = 0; i < n; ++i) dst[i] = bilerpScalar(texels, W, H, sf + i * dsf, tf + i * dtf);
+        return n;
+    }
+    const SpanRow row{dst, sf, tf, n};
+    return bilinearRowsAvx2(op, color, texels, W, H, dsf, dtf, &row, 1) == 1 ? n : 0;
+}
+
+int eraseSpanAvx2(uint32_t* dst, const uint32_t* src, int n, uint32_t mask) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c128 = _mm256_set1_epi16(128);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(mask));
+    // 255 - alpha per pixel, spread over its four 16-bit channel lanes (as over8).
+    const __m256i invLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3,
+                                           -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i invHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11,
+                                           -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alphaMask)) continue;  // alpha 0 everywhere: nothing erased
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i inv = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inv, invLo));
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inv, invHi));
+        __m256i r =
+            _mm256_packus_epi16(div255(_mm256_add_epi16(lo, c128)), div255(_mm256_add_epi16(hi, c128)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(d, r, keep));
+    }
+    return i;
 }
 
 }  // namespace cf::kernels
@@ -470,10 +567,14 @@ int lerpColumnsAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int
 int lerpColumnsOverAvx2(const uint32_t*, const int*, const uint16_t*, uint32_t*, int) {
     return 0;
 }
-int bilinearAvx2(const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*, int) {
+int bilinearAvx2(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*,
+                 int) {
     return 0;
 }
-int bilinearOverAvx2(const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*, int) {
+int bilinearRowsAvx2(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, const SpanRow*, int) {
+    return 0;
+}
+int eraseSpanAvx2(uint32_t*, const uint32_t*, int, uint32_t) {
     return 0;
 }
 }  // namespace cf::kernels

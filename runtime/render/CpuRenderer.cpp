@@ -23,6 +23,8 @@ constexpr uint32_t kAlphaShift = 24;
 
 // Whether the wide kernels run, decided once.
 const bool kWide = kernels::haveAvx2();
+// The general bilinear sampler sixteen pixels at a time where AVX-512 is there.
+const bool kWide512 = kernels::haveAvx512();
 // Tests switch the fast blend paths off to compare them with the general loop.
 bool gReferenceBlending = false;
 
@@ -100,7 +102,7 @@ inline uint32_t overScalar(uint32_t s, uint32_t d) {
     return out;
 }
 
-enum class BlendKind { Over, Copy, AlphaBlend, AlphaAdd, General };
+enum class BlendKind { Over, Copy, AlphaBlend, AlphaAdd, Erase, General };
 
 BlendKind classify(const BlendFunc& b) {
     if (b.src == ONE && b.dst == ONE_MINUS_SRC_ALPHA) return BlendKind::Over;
@@ -108,6 +110,8 @@ BlendKind classify(const BlendFunc& b) {
     // Straight-alpha pairs (most particle files use them).
     if (b.src == SRC_ALPHA && b.dst == ONE_MINUS_SRC_ALPHA) return BlendKind::AlphaBlend;
     if (b.src == SRC_ALPHA && b.dst == ONE) return BlendKind::AlphaAdd;
+    // Scales the target by the source's transparency (masks and holes are cut with it).
+    if (b.src == ZERO && b.dst == ONE_MINUS_SRC_ALPHA) return BlendKind::Erase;
     return BlendKind::General;
 }
 
@@ -206,6 +210,40 @@ void alphaSolid(uint32_t* dst, uint32_t color, int n) {
     for (int i = 0; i < n; i += 64) alphaSpan<Add>(dst + i, run, std::min(64, n - i));
 }
 
+/// (ZERO, ONE_MINUS_SRC_ALPHA) of n source pixels: each target channel under `mask` becomes
+/// d * (255 - sa) / 255, rounded as blendGeneral rounds it (the source's colour adds nothing).
+void eraseSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t mask) {
+    int i = kWide ? kernels::eraseSpanAvx2(dst, src, n, mask) : 0;
+#ifdef CF_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c257 = _mm_set1_epi16(257);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(mask));
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) continue;
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+        __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+        __m128i lo =
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo)), c128);
+        __m128i hi =
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi)), c128);
+        __m128i r = _mm_packus_epi16(_mm_mulhi_epu16(lo, c257), _mm_mulhi_epu16(hi, c257));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(r, keep), _mm_andnot_si128(keep, d)));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t d = dst[i], inv = 255 - (src[i] >> kAlphaShift), r = 0;
+        for (int c = 0; c < 4; ++c) r |= mulDiv255(channel(d, c), inv) << (8 * c);
+        dst[i] = (r & mask) | (d & ~mask);
+    }
+}
+
 /// Blends n source pixels over dst with source-over; skips transparent and copies opaque groups.
 void overSpan(uint32_t* dst, const uint32_t* src, int n) {
     int i = kWide ? kernels::overSpanAvx2(dst, src, n) : 0;
@@ -287,6 +325,16 @@ void blendSpan(uint32_t* dst, const uint32_t* src, uint32_t solid, int n, const 
         for (int i = 0; i < n; ++i) {
             uint32_t d = dst[i];
             dst[i] = (blendGeneral(src ? src[i] : solid, d, blend) & mask) | (d & ~mask);
+        }
+        return;
+    }
+    if (kind == BlendKind::Erase) {
+        if (src) {
+            eraseSpan(dst, src, n, mask);
+        } else if (solid >> kAlphaShift) {
+            uint32_t run[64];
+            std::fill(run, run + 64, solid);
+            for (int i = 0; i < n; i += 64) eraseSpan(dst + i, run, std::min(64, n - i), mask);
         }
         return;
     }
@@ -724,6 +772,7 @@ CpuRenderer::CpuRenderer(uint8_t* pixels, int width, int height, const AffineTra
     : pixels_(pixels), width_(std::max(0, width)), height_(std::max(0, height)), view_(view) {
     spanBuf_.resize(static_cast<size_t>(width_) + 8);
     content_ = {0, 0, width_, height_};
+    pending_ = std::make_unique<PendingRows>();
     releaseUnusedTextureInfo();
 }
 
@@ -732,6 +781,26 @@ AffineTransform CpuRenderer::screenView(Size design, int width, int height) {
     float sy = design.height > 0 ? static_cast<float>(height) / design.height : 1;
     // Design y runs up; frame rows run down from the top.
     return {sx, 0, 0, -sy, 0, static_cast<float>(height)};
+}
+
+// Turned spans of one polygon for the wide sampler, a few rows at a time.
+struct CpuRenderer::PendingRows {
+    kernels::SpanOp op;
+    uint32_t color;
+    const uint8_t* texels;
+    int width, height;
+    int32_t dsf, dtf;
+    int count = 0;
+    kernels::SpanRow rows[kernels::kMaxSpanRows];
+};
+
+void CpuRenderer::flushRows() {
+    PendingRows& p = *pending_;
+    if (p.count) {
+        auto rows = kWide512 ? kernels::bilinearRowsAvx512 : kernels::bilinearRowsAvx2;
+        rows(p.op, p.color, p.texels, p.width, p.height, p.dsf, p.dtf, p.rows, p.count);
+    }
+    p.count = 0;
 }
 
 CpuRenderer::~CpuRenderer() {
@@ -1140,6 +1209,11 @@ void CpuRenderer::drawQuadNow(const QuadDraw& q) {
 // pts: convex polygon in order; for a quad (p0, p1, p3, p2) with uvPts the uv of p0, p1, p2 (the first,
 // second and last polygon vertex); for a triangle the uv of its three vertices.
 void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const Vec2* uvPts) {
+    // Spans queued for the wide sampler are drawn before the next polygon.
+    struct Flush {
+        CpuRenderer* r;
+        ~Flush() { r->flushRows(); }
+    } flush{this};
     double area = 0;
     for (int i = 0; i < n; ++i) {
         const Vec2& a = pts[i];
@@ -1557,7 +1631,8 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
                 }
                 const int* idx = colIndex_.data() + skip;
                 const uint16_t* wts = colWeight_.data() + 8 * skip;
-                if (kWide && s->white && mask == 0xFFFFFFFFu && q.blend == BlendFunc::premultiplied()) {
+                if (kWide && s->white && mask == 0xFFFFFFFFu && q.blend == BlendFunc::premultiplied() &&
+                    !gReferenceBlending) {
                     // Mixed and blended in one pass, the partial last block included (the tables are padded).
                     kernels::lerpColumnsOverAvx2(rows, idx, colWeightWide_.data() + (skip / 8) * 64, dst, n);
                     return;
@@ -1568,12 +1643,38 @@ void CpuRenderer::drawSpan(int y, int x0, int x1, const QuadDraw& q, const Sampl
             return;
         } else if (kWide && fitsInt32(sf, dsf, n) && fitsInt32(tf, dtf, n) && W < 32768 && H < 32768 &&
                    static_cast<int64_t>(W) * H < (1ll << 30)) {
-            if (s->white && mask == 0xFFFFFFFFu && q.blend == BlendFunc::premultiplied() &&
-                kernels::bilinearOverAvx2(texels, W, H, static_cast<int32_t>(sf), static_cast<int32_t>(tf),
-                                          static_cast<int32_t>(dsf), static_cast<int32_t>(dtf), dst, n) == n)
-                return;  // sampled and blended in one pass
-            kernels::bilinearAvx2(texels, W, H, static_cast<int32_t>(sf), static_cast<int32_t>(tf),
-                                  static_cast<int32_t>(dsf), static_cast<int32_t>(dtf), buf, n);
+            auto sample = kWide512 ? kernels::bilinearAvx512 : kernels::bilinearAvx2;
+            const int32_t s32 = static_cast<int32_t>(sf), t32 = static_cast<int32_t>(tf),
+                          ds32 = static_cast<int32_t>(dsf), dt32 = static_cast<int32_t>(dtf);
+            if (mask == 0xFFFFFFFFu && !gReferenceBlending) {
+                // Sampled, tinted and blended in one pass where the kernel has the blend.
+                const BlendKind kind = classify(q.blend);
+                const kernels::SpanOp op = kind == BlendKind::Over         ? kernels::SpanOp::Over
+                                           : kind == BlendKind::AlphaBlend ? kernels::SpanOp::AlphaBlend
+                                           : kind == BlendKind::AlphaAdd   ? kernels::SpanOp::AlphaAdd
+                                                                           : kernels::SpanOp::Store;
+                const bool fused = op != kernels::SpanOp::Store || kind == BlendKind::Copy;
+                if (fused && W >= 2 && H >= 2) {
+                    // Queued: the rows of a turned quad go through the kernel together (every row of the
+                    // polygon has the same steps and texture).
+                    PendingRows& p = *pending_;
+                    if (p.count && (p.op != op || p.color != s->color || p.texels != texels ||
+                                    p.dsf != ds32 || p.dtf != dt32))
+                        flushRows();
+                    p.op = op;
+                    p.color = s->color;
+                    p.texels = texels;
+                    p.width = W;
+                    p.height = H;
+                    p.dsf = ds32;
+                    p.dtf = dt32;
+                    p.rows[p.count++] = {dst, s32, t32, n};
+                    if (p.count == kernels::kMaxSpanRows) flushRows();
+                    return;
+                }
+                if (fused && sample(op, s->color, texels, W, H, s32, t32, ds32, dt32, dst, n) == n) return;
+            }
+            sample(kernels::SpanOp::Store, 0xFFFFFFFFu, texels, W, H, s32, t32, ds32, dt32, buf, n);
         } else {
             for (int i = 0; i < n; ++i) {
                 int xi = static_cast<int>(sf >> 16), yi = static_cast<int>(tf >> 16);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/render/Renderer.h"
@@ -120,8 +121,11 @@ class CpuRenderer : public Renderer {
     std::vector<int> colIndex_;            // left texel of each pixel's pair
     std::vector<uint16_t> colWeight_;      // 8 weights per pixel
     std::vector<uint16_t> colWeightWide_;  // the same in blocks of eight pixels for the wide kernel
-    ColumnKey trimKey_;                    // the span trimFirst_ was built for
-    std::vector<int> trimFirst_;           // [c + 1]: first pixel of the span whose left texel is >= c
+    struct PendingRows;                    // turned spans waiting for one pass of the wide sampler
+    std::unique_ptr<PendingRows> pending_;
+    void flushRows();
+    ColumnKey trimKey_;           // the span trimFirst_ was built for
+    std::vector<int> trimFirst_;  // [c + 1]: first pixel of the span whose left texel is >= c
     /// Fills a pending frame clear unless this quad covers the whole target opaquely (`box` is what it
     /// draws: the pixel box of an axis-aligned quad, or nothing).
     void settleClear(const QuadDraw& q, const IRect* box, const Sampler* s);

@@ -3,8 +3,10 @@
 // unnecessary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "runtime/base/Ref.h"
 #include "tests/render/TestPixels.h"
@@ -56,10 +58,13 @@ QuadDraw placed(const Texture* t, float cx, float cy, float w, float h, float de
 }
 
 /// Draws the same quads twice onto the same random target, once through the general loop.
-void expectSameAsGeneral(const std::vector<QuadDraw>& quads, const char* what) {
+void expectSameAsGeneral(const std::vector<QuadDraw>& quads, const char* what,
+                         ColorMask mask = {true, true, true, true}) {
     Canvas fast(96, 80), general(96, 80);
     randomFill(fast.px, 99);
     general.px = fast.px;
+    fast.renderer.setColorMask(mask);
+    general.renderer.setColorMask(mask);
     // Twice each: the second sight of a texture uses its row extents (clear ends skipped).
     for (int pass = 0; pass < 2; ++pass)
         for (const QuadDraw& q : quads) fast.renderer.drawQuad(q);
@@ -91,7 +96,8 @@ TEST(BlendPaths, StraightAlphaPairsAreBitExactAgainstTheGeneralLoop) {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x)
             if (x < 7 || x > 31 || y < 3) std::memset(edged + (y * 40 + x) * 4, 0, 4);
-    const BlendFunc pairs[] = {{SRC_ALPHA, ONE_MINUS_SRC_ALPHA}, {SRC_ALPHA, ONE}};
+    const BlendFunc pairs[] = {
+        {SRC_ALPHA, ONE_MINUS_SRC_ALPHA}, {SRC_ALPHA, ONE}, {ZERO, ONE_MINUS_SRC_ALPHA}};
     const Color4B tints[] = {
         {255, 255, 255, 255}, {200, 120, 40, 180}, {255, 255, 255, 0}, {10, 250, 90, 255}};
     for (const BlendFunc& blend : pairs) {
@@ -121,14 +127,56 @@ TEST(BlendPaths, StraightAlphaPairsAreBitExactAgainstTheGeneralLoop) {
                 q.blend = blend;
                 q.color = tint;
             }
-            std::string what =
-                std::string(blend.dst == ONE ? "(SRC_ALPHA, ONE)" : "(SRC_ALPHA, 1-SRC_ALPHA)") + " tint " +
-                std::to_string(tint.r) + "," + std::to_string(tint.a);
+            std::string what = "blend " + std::to_string(blend.src) + "," + std::to_string(blend.dst) +
+                               " tint " + std::to_string(tint.r) + "," + std::to_string(tint.a);
             expectSameAsGeneral(quads, what.c_str());
+            // The eraser keeps the channels a colour mask leaves out (an alpha-only mask pass).
+            if (blend.src == ZERO)
+                expectSameAsGeneral(quads, (what + " alpha only").c_str(), {false, false, false, true});
         }
     }
     tex->release();
     clearEdged->release();
+}
+
+// Turned pictures take the general sampler, which blends in the same pass for the pairs it knows: every
+// pair through it (and the eraser, ZERO with ONE_MINUS_SRC_ALPHA, with and without a colour mask) must
+// match the general loop on a random target, magnified or shrunk, turned either way, at the canvas edges
+// and from textures too small to hold a pair of texels.
+TEST(BlendPaths, TurnedPicturesUnderEveryFastPairAreBitExactAgainstTheGeneralLoop) {
+    Texture* tex = randomTexture(37, 29, 15);
+    Texture* dot = randomTexture(1, 1, 16);
+    Texture* thin = randomTexture(1, 7, 17);
+    Texture* flat = randomTexture(6, 1, 18);
+    Texture* pair = randomTexture(2, 2, 19);
+    const BlendFunc pairs[] = {{ONE, ONE_MINUS_SRC_ALPHA},
+                               {ONE, ZERO},
+                               {SRC_ALPHA, ONE_MINUS_SRC_ALPHA},
+                               {SRC_ALPHA, ONE},
+                               {ZERO, ONE_MINUS_SRC_ALPHA}};
+    const Color4B tints[] = {{255, 255, 255, 255}, {200, 120, 40, 180}};
+    const ColorMask masks[] = {
+        {true, true, true, true}, {false, false, false, true}, {true, false, true, false}};
+    for (const BlendFunc& blend : pairs)
+        for (const Color4B& tint : tints)
+            for (const ColorMask& mask : masks) {
+                std::vector<QuadDraw> quads;
+                quads.push_back(placed(tex, 48, 40, 37 * 2.5f, 29 * 2.5f, 30));  // magnified, past the edges
+                quads.push_back(placed(tex, 40, 38, 37 * 1.7f, 29 * 1.7f, -150));  // steps run backwards
+                quads.push_back(placed(tex, 60, 30, 37 * 0.7f, 29 * 0.7f, 100));
+                quads.push_back(placed(tex, 5, 75, 37 * 3.0f, 29 * 3.0f, 12));  // mostly off the canvas
+                for (const Texture* small : {dot, thin, flat, pair})
+                    quads.push_back(placed(small, 30, 30, 40, 33, 21));
+                for (QuadDraw& q : quads) {
+                    q.blend = blend;
+                    q.color = tint;
+                }
+                std::string what = "blend " + std::to_string(blend.src) + "," + std::to_string(blend.dst) +
+                                   " tint " + std::to_string(tint.a) + " mask " + std::to_string(mask.r) +
+                                   std::to_string(mask.g) + std::to_string(mask.b) + std::to_string(mask.a);
+                expectSameAsGeneral(quads, what.c_str(), mask);
+            }
+    for (Texture* t : {tex, dot, thin, flat, pair}) t->release();
 }
 
 TEST(BlendPaths, AFullyClearSourceLeavesTheTargetAlone) {
@@ -345,27 +393,150 @@ uint32_t clampedBilinear(const Texture* t, int32_t sf, int32_t tf) {
     return out;
 }
 
+/// x * y / 255 rounded to nearest (never a tie: 255 is odd).
+uint32_t roundedProduct(uint32_t x, uint32_t y) {
+    return (2 * x * y + 255) / 510;
+}
+
+/// One target pixel after the kernel's tint and blend of sample s, channel by channel.
+uint32_t tintedAndBlended(uint32_t s, uint32_t d, uint32_t color, kernels::SpanOp op) {
+    auto ch = [](uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; };
+    uint32_t t = 0;
+    for (int c = 0; c < 4; ++c) t |= roundedProduct(ch(s, c), ch(color, c)) << (8 * c);
+    const uint32_t sa = t >> 24;
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t v = ch(t, c);
+        if (op == kernels::SpanOp::Over) v += roundedProduct(ch(d, c), 255 - sa);
+        if (op == kernels::SpanOp::AlphaBlend) v = roundedProduct(v, sa) + roundedProduct(ch(d, c), 255 - sa);
+        if (op == kernels::SpanOp::AlphaAdd) v = roundedProduct(v, sa) + ch(d, c);
+        out |= std::min<uint32_t>(v, 255) << (8 * c);
+    }
+    return out;
+}
+
 }  // namespace
 
-TEST(BlendPaths, WideTurnedSamplerClampsEveryLaneAtTheEdges) {
-    if (!kernels::haveAvx2()) GTEST_SKIP() << "no AVX2 on this processor (or switched off)";
-    Texture* t = randomTexture(23, 17, 31);
-    Lcg r{77};
-    std::vector<uint32_t> got(200);
+// The general sampling kernels (eight pixels a round on AVX2, sixteen on AVX-512) against the clamped
+// rule, through each way they store or blend, tinted or not: spans that start, end or run outside the
+// texture in every direction and at every slope, partial last rounds, and textures too small for a pair of
+// texels (which the kernels leave to the caller unless they only store). Nothing past a span is written.
+TEST(BlendPaths, TurnedSpanKernelsClampEveryLaneAndBlendAsTheScalarRules) {
+    using kernels::SpanOp;
+    struct Kernel {
+        const char* name;
+        int (*run)(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t, uint32_t*,
+                   int);
+        bool there;
+    };
+    const Kernel kernelsToTest[] = {{"AVX2", kernels::bilinearAvx2, kernels::haveAvx2()},
+                                    {"AVX-512", kernels::bilinearAvx512, kernels::haveAvx512()}};
+    if (!kernelsToTest[0].there) GTEST_SKIP() << "no AVX2 on this processor (or switched off)";
+    const SpanOp ops[] = {SpanOp::Store, SpanOp::Over, SpanOp::AlphaBlend, SpanOp::AlphaAdd};
+    const uint32_t colors[] = {0xFFFFFFFFu, 0xB4287AC8u};
+    const int sizes[][2] = {{23, 17}, {2, 2}, {1, 1}, {1, 6}, {6, 1}};
+    constexpr int kGuard = 40;
     int checked = 0;
-    for (int k = 0; k < 4000; ++k) {
-        // Spans that start, end or run outside the texture in every direction, at every slope.
-        const int n = 1 + static_cast<int>(r.next() % 120);
-        const int32_t dsf = static_cast<int32_t>(r.next() % 200000) - 100000;
-        const int32_t dtf = static_cast<int32_t>(r.next() % 100000) - 50000;
-        const int32_t sf = static_cast<int32_t>(r.next() % (40 << 16)) - (8 << 16);
-        const int32_t tf = static_cast<int32_t>(r.next() % (30 << 16)) - (6 << 16);
-        ASSERT_EQ(kernels::bilinearAvx2(t->pixels(), 23, 17, sf, tf, dsf, dtf, got.data(), n), n);
-        for (int i = 0; i < n; ++i, ++checked)
-            ASSERT_EQ(got[i], clampedBilinear(t, sf + i * dsf, tf + i * dtf))
-                << "span " << k << " pixel " << i << " of " << n << " s " << sf << "+" << dsf << " t " << tf
-                << "+" << dtf;
+    for (const Kernel& k : kernelsToTest) {
+        if (!k.there) continue;
+        for (auto& sz : sizes) {
+            const int W = sz[0], H = sz[1];
+            Texture* t = randomTexture(W, H, static_cast<uint32_t>(31 + W * H));
+            const bool tiny = W < 2 || H < 2;
+            Lcg r{77};
+            for (SpanOp op : ops)
+                for (uint32_t color : colors)
+                    for (int span = 0; span < (tiny ? 200 : 1500); ++span) {
+                        const int n = 1 + static_cast<int>(r.next() % (span % 3 == 0 ? 300 : 40));
+                        const int32_t dsf = static_cast<int32_t>(r.next() % 200000) - 100000;
+                        const int32_t dtf = static_cast<int32_t>(r.next() % 100000) - 50000;
+                        const int32_t sf = static_cast<int32_t>(r.next() % ((W + 16) << 16)) - (8 << 16);
+                        const int32_t tf = static_cast<int32_t>(r.next() % ((H + 12) << 16)) - (6 << 16);
+                        std::vector<uint32_t> before(static_cast<size_t>(n) + kGuard);
+                        for (uint32_t& v : before) v = r.next() * 2654435761u;
+                        std::vector<uint32_t> got = before;
+                        const int done = k.run(op, color, t->pixels(), W, H, sf, tf, dsf, dtf, got.data(), n);
+                        const std::string where = std::string(k.name) + " " + std::to_string(W) + "x" +
+                                                  std::to_string(H) + " op " + std::to_string(int(op)) +
+                                                  " colour " + std::to_string(color) + " span " +
+                                                  std::to_string(span) + " n " + std::to_string(n);
+                        if (tiny && (op != SpanOp::Store || color != 0xFFFFFFFFu)) {
+                            ASSERT_EQ(done, 0) << where;
+                            ASSERT_EQ(got, before) << where;
+                            continue;
+                        }
+                        ASSERT_EQ(done, n) << where;
+                        for (int i = 0; i < n; ++i, ++checked) {
+                            const uint32_t want =
+                                tintedAndBlended(clampedBilinear(t, sf + i * dsf, tf + i * dtf),
+                                                 before[static_cast<size_t>(i)], color, op);
+                            ASSERT_EQ(got[static_cast<size_t>(i)], want)
+                                << where << " pixel " << i << " s " << sf << "+" << dsf << " t " << tf << "+"
+                                << dtf;
+                        }
+                        for (int i = n; i < n + kGuard; ++i)
+                            ASSERT_EQ(got[static_cast<size_t>(i)], before[static_cast<size_t>(i)])
+                                << where << " wrote past the span at " << i;
+                    }
+            t->release();
+        }
     }
     EXPECT_GT(checked, 100000);
+}
+
+// The wide kernels also take the rows of a quad together (one step, any starts and lengths), working
+// through sixteen pixels of each in turn: every row must come out as it does alone.
+TEST(BlendPaths, TurnedRowsTakenTogetherMatchEachRowAlone) {
+    using kernels::SpanOp;
+    using Rows =
+        int (*)(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, const kernels::SpanRow*, int);
+    using One = int (*)(SpanOp, uint32_t, const uint8_t*, int, int, int32_t, int32_t, int32_t, int32_t,
+                        uint32_t*, int);
+    struct Kernel {
+        Rows rows;
+        One one;
+        bool there;
+    };
+    const Kernel kernelsToTest[] = {
+        {kernels::bilinearRowsAvx2, kernels::bilinearAvx2, kernels::haveAvx2()},
+        {kernels::bilinearRowsAvx512, kernels::bilinearAvx512, kernels::haveAvx512()}};
+    if (!kernelsToTest[0].there) GTEST_SKIP() << "no AVX2 on this processor (or switched off)";
+    Texture* t = randomTexture(23, 17, 41);
+    for (const Kernel& k : kernelsToTest) {
+        if (!k.there) continue;
+        Lcg r{91};
+        for (SpanOp op : {SpanOp::Store, SpanOp::Over, SpanOp::AlphaBlend, SpanOp::AlphaAdd})
+            for (uint32_t color : {0xFFFFFFFFu, 0x80FF40C0u})
+                for (int batch = 0; batch < 300; ++batch) {
+                    const int count = 1 + static_cast<int>(r.next() % kernels::kMaxSpanRows);
+                    const int32_t dsf = static_cast<int32_t>(r.next() % 200000) - 100000;
+                    const int32_t dtf = static_cast<int32_t>(r.next() % 100000) - 50000;
+                    std::vector<std::vector<uint32_t>> together(static_cast<size_t>(count)), alone;
+                    std::vector<kernels::SpanRow> rows;
+                    for (auto& row : together) {
+                        const int n = 1 + static_cast<int>(r.next() % 100);
+                        row.resize(static_cast<size_t>(n) + 20);
+                        for (uint32_t& v : row) v = r.next() * 2654435761u;
+                        rows.push_back({row.data(), static_cast<int32_t>(r.next() % (39 << 16)) - (8 << 16),
+                                        static_cast<int32_t>(r.next() % (29 << 16)) - (6 << 16), n});
+                    }
+                    alone = together;
+                    ASSERT_EQ(k.rows(op, color, t->pixels(), 23, 17, dsf, dtf, rows.data(), count), count);
+                    for (int j = 0; j < count; ++j) {
+                        const kernels::SpanRow& row = rows[static_cast<size_t>(j)];
+                        ASSERT_EQ(k.one(op, color, t->pixels(), 23, 17, row.sf, row.tf, dsf, dtf,
+                                        alone[static_cast<size_t>(j)].data(), row.n),
+                                  row.n);
+                        ASSERT_EQ(together[static_cast<size_t>(j)], alone[static_cast<size_t>(j)])
+                            << "op " << int(op) << " batch " << batch << " row " << j << " of " << count;
+                    }
+                }
+        // Nothing done (the caller draws the rows one by one) for a texture without pairs or a bad count.
+        kernels::SpanRow one{nullptr, 0, 0, 4};
+        EXPECT_EQ(k.rows(SpanOp::Over, ~0u, t->pixels(), 1, 17, 100, 100, &one, 1), 0);
+        EXPECT_EQ(k.rows(SpanOp::Over, ~0u, t->pixels(), 23, 17, 100, 100, &one, 0), 0);
+        EXPECT_EQ(k.rows(SpanOp::Over, ~0u, t->pixels(), 23, 17, 100, 100, &one, kernels::kMaxSpanRows + 1),
+                  0);
+    }
     t->release();
 }
