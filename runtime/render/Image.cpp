@@ -150,16 +150,45 @@ bool Image::decode(const std::string& bytes, Image& out, std::string& error) {
     return false;
 }
 
+namespace {
+[[noreturn]] void pngWriteError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void pngWriteWarning(png_structp, png_const_charp) {}
+
+/// Writes the rows to an open file; false when libpng gives up. Only plain values live across the setjmp.
+bool writePngRows(FILE* file, const uint8_t* rgba, int width, int height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, pngWriteWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        // Pictures are saved while a child plays (the tent's flag, the sketch pad, photos): a quick deflate
+        // level and one row filter write a 1024 x 768 picture in about a quarter of the default's time (13
+        // against 45 ms here), the file some 20% larger.
+        png_set_compression_level(png, 3);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
+        png_write_end(png, info);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return ok;
+}
+}  // namespace
+
 bool Image::savePng(const std::string& path) const {
     if (empty() || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(width);
-    png.height = static_cast<png_uint_32>(height);
-    png.format = PNG_FORMAT_RGBA;
-    bool ok = png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-    png_image_free(&png);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = writePngRows(file, rgba.data(), width, height);
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok) std::remove(path.c_str());  // no half-written picture stays behind
     return ok;
 }
 

@@ -242,3 +242,32 @@ TEST_F(TextureLoadTest, ABadFileLineAlwaysSaysWhyAndKeepsLongNamesShort) {
 }
 
 }  // namespace
+
+// Saved pictures read back texel for texel (straight alpha, every value); a file that cannot be written is
+// reported and leaves nothing behind.
+TEST_F(TextureLoadTest, SavedPicturesReadBackExactlyAndFailedSavesLeaveNoFile) {
+    cf::Image image;
+    image.width = 37;
+    image.height = 23;
+    uint32_t x = 12345;
+    for (int i = 0; i < image.width * image.height * 4; ++i) {
+        x = x * 1664525u + 1013904223u;
+        image.rgba.push_back(static_cast<uint8_t>(x >> 24));
+    }
+    const fs::path saved = dir / "noise.png";
+    ASSERT_TRUE(image.savePng(saved.string()));
+    std::string bytes = readAll(saved), error;
+    cf::Image back;
+    ASSERT_TRUE(cf::Image::decode(bytes, back, error)) << error;
+    EXPECT_EQ(back.width, image.width);
+    EXPECT_EQ(back.height, image.height);
+    EXPECT_EQ(back.rgba, image.rgba);
+
+    fs::create_directories(dir / "a-folder.png");  // a folder where the file should go
+    EXPECT_FALSE(image.savePng((dir / "a-folder.png").string()));
+    EXPECT_FALSE(image.savePng((dir / "no-such-folder" / "x.png").string()));
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    cf::Image none;
+    EXPECT_FALSE(none.savePng((dir / "empty-picture.png").string()));
+    EXPECT_FALSE(fs::exists(dir / "empty-picture.png"));
+}
