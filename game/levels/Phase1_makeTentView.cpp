@@ -14,6 +14,8 @@
 #include "runtime/action/Actions.h"
 #include "runtime/base/Log.h"
 #include "runtime/input/Touch.h"
+#include "runtime/render/TextureCache.h"
+#include "runtime/scene/Director.h"
 #include "runtime/scene/Layer.h"
 #include "runtime/scene/Sprite.h"
 #include "runtime/skeleton/SkeletonNode.h"
@@ -203,9 +205,18 @@ bool Phase1_makeTentView::init() {
     schedule(&Phase1_makeTentView::girlRandomAnimation, kRandomAnimationSeconds);
     schedule(&Phase1_makeTentView::idleTick, kIdleTickSeconds);
     step = kWaitingStep;
+    // The popups' large pictures are decoded while the child watches the girl, not in the frame each popup
+    // opens in.
+    prefetch({"p1_i_pad.png", "p1_popup_panel.png",
+              st.isIphone5 || st.isIphone ? "p1_make_tent_iphone_5.jpg" : "p1_make_tent_i_pad.png",
+              "p1_panel.png", "p1_panel_for_ren1.png", "p1_on_panel_flag.png"});
 
     if (st.isIphone5 || st.isIphone6) setPositionX(static_cast<float>(st.I5_Width));
     return true;
+}
+
+void Phase1_makeTentView::prefetch(const std::vector<std::string>& names) {
+    if (cf::Director* d = cf::Director::current()) d->getTextureCache().prefetch(names);
 }
 
 void Phase1_makeTentView::buildGirl() {
@@ -365,6 +376,7 @@ void Phase1_makeTentView::chooseColour(int i) {
     lockPanelMenu(false);
     playEffect(kTapButton);
     colourIndex = i;
+    prefetch({cf::format("p1_color_%d.png", i)});
     colourTents[i - 1]->runAction(
         cf::Sequence::create(cf::ScaleTo::create(0.2f, 0.9f * s), cf::ScaleTo::create(0.2f, s)));
     particleLayer()->ResetParticle(false, designPoint(205.0f + 200.0f * static_cast<float>(i - 1), 330),

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game/components/LevelFrame.h"
 #include "runtime/base/Types.h"
@@ -148,6 +150,8 @@ class Phase1_makeTentView : public LevelFrame {
     // Building (Phase1_makeTentView.cpp and Phase1_makeTentFlag.cpp).
     void buildGirl();
     cf::Layer* addPopupLayer(int z);
+    /// Has the texture cache decode pictures the level will show soon.
+    static void prefetch(const std::vector<std::string>& names);
     void buildClothPanel();
     void openPaintingPanel();
 

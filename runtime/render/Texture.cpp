@@ -4,14 +4,10 @@
 
 namespace cf {
 
-Texture* Texture::createWithImage(const Image& image, const std::string& name) {
-    Texture* t = new Texture();
-    t->width_ = image.width;
-    t->height_ = image.height;
-    t->name_ = name;
-    t->pixels_.resize(image.rgba.size());
+void Texture::premultiply(const Image& image, std::vector<uint8_t>& out) {
+    out.resize(image.rgba.size());
     const uint8_t* src = image.rgba.data();
-    uint8_t* dst = t->pixels_.data();
+    uint8_t* dst = out.data();
     for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
         unsigned a = src[i + 3];
         dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
@@ -19,6 +15,26 @@ Texture* Texture::createWithImage(const Image& image, const std::string& name) {
         dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
         dst[i + 3] = static_cast<uint8_t>(a);
     }
+}
+
+Texture* Texture::createWithImage(const Image& image, const std::string& name) {
+    Texture* t = new Texture();
+    t->width_ = image.width;
+    t->height_ = image.height;
+    t->name_ = name;
+    premultiply(image, t->pixels_);
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createWithPremultiplied(int width, int height, std::vector<uint8_t>&& pixels,
+                                          const std::string& name) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * 4) return nullptr;
+    Texture* t = new Texture();
+    t->width_ = width;
+    t->height_ = height;
+    t->name_ = name;
+    t->pixels_ = std::move(pixels);
     t->autorelease();
     return t;
 }

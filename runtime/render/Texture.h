@@ -23,6 +23,12 @@ class Texture : public Ref {
   public:
     /// A texture holding the image's pixels, premultiplied on the way in.
     static Texture* createWithImage(const Image& image, const std::string& name = "");
+    /// A texture taking over pixels that are premultiplied already (width*height*4 bytes), or nullptr when
+    /// the sizes do not match.
+    static Texture* createWithPremultiplied(int width, int height, std::vector<uint8_t>&& pixels,
+                                            const std::string& name = "");
+    /// Premultiplies a straight-alpha image into `out` (resized to fit), as createWithImage does.
+    static void premultiply(const Image& image, std::vector<uint8_t>& out);
     /// A blank (transparent) texture, for render targets.
     static Texture* createEmpty(int width, int height, const std::string& name = "");
 

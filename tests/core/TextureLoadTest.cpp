@@ -271,3 +271,40 @@ TEST_F(TextureLoadTest, SavedPicturesReadBackExactlyAndFailedSavesLeaveNoFile) {
     EXPECT_FALSE(none.savePng((dir / "empty-picture.png").string()));
     EXPECT_FALSE(fs::exists(dir / "empty-picture.png"));
 }
+
+// Pictures asked for ahead come out as if loaded when shown; bad and missing ones are reported only when
+// they are asked for, once, as before; asking twice or for a loaded picture starts nothing.
+TEST_F(TextureLoadTest, PicturesAskedForAheadComeOutTheSameAndBadOnesAreReportedWhenShown) {
+    cftest::LogCapture logs;
+    cache().prefetch({"good.png", "garbage.png", "truncated.png", "missing.png", "good.png"});
+    EXPECT_EQ(cache().pendingCount(), 3u);  // the missing file is passed over
+    EXPECT_TRUE(logs.errors.empty());
+
+    cf::Texture* ahead = cache().addImage("good.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->getName(), "good.png");
+    EXPECT_EQ(cache().pendingCount(), 2u);
+    cf::TextureCache direct(director.getFileUtils());
+    cf::Texture* loaded = direct.addImage("good.png");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(ahead->getWidth(), loaded->getWidth());
+    ASSERT_EQ(ahead->getHeight(), loaded->getHeight());
+    EXPECT_EQ(std::vector<uint8_t>(ahead->pixels(), ahead->pixels() + 3 * 2 * 4),
+              std::vector<uint8_t>(loaded->pixels(), loaded->pixels() + 3 * 2 * 4));
+
+    for (const char* bad : {"garbage.png", "truncated.png", "missing.png"}) {
+        EXPECT_EQ(cache().addImage(bad), nullptr);
+        EXPECT_EQ(cache().addImage(bad), nullptr);
+        EXPECT_EQ(logs.errorsMentioning(bad), 1u) << bad;
+    }
+    EXPECT_EQ(cache().pendingCount(), 0u);
+    cache().prefetch({"good.png"});  // loaded already
+    EXPECT_EQ(cache().pendingCount(), 0u);
+
+    // Dropping the cache with pictures still on their way waits for them and keeps nothing.
+    cache().removeAllTextures();
+    cache().prefetch({"good.png", "truncated.png"});
+    cache().removeAllTextures();
+    EXPECT_EQ(cache().pendingCount(), 0u);
+    EXPECT_EQ(cache().size(), 0u);
+}
