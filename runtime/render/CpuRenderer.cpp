@@ -492,6 +492,29 @@ inline int clampi(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+/// Texel position as an affine function of the pixel (s = s0 + sx*x + sy*y, t likewise), from a corner of
+/// a parallelogram, its two neighbours and their uv. False when the three points are (nearly) in line.
+struct TexelMap {
+    double s0, sx, sy, t0, tx, ty;
+};
+bool texelMap(Vec2 P0, Vec2 P1, Vec2 P2, Vec2 uv0, Vec2 uv1, Vec2 uv2, double W, double H, double minDet,
+              TexelMap& m) {
+    double e1x = P1.x - P0.x, e1y = P1.y - P0.y, e2x = P2.x - P0.x, e2y = P2.y - P0.y;
+    double det = e1x * e2y - e1y * e2x;
+    if (std::fabs(det) < minDet) return false;
+    double du1 = (uv1.x - uv0.x) * W, du2 = (uv2.x - uv0.x) * W;
+    double dv1 = (uv1.y - uv0.y) * H, dv2 = (uv2.y - uv0.y) * H;
+    // alpha = (dx*e2y - dy*e2x)/det, beta = (e1x*dy - e1y*dx)/det
+    double ax = e2y / det, ay = -e2x / det, bx = -e1y / det, by = e1x / det;
+    m.sx = du1 * ax + du2 * bx;
+    m.sy = du1 * ay + du2 * by;
+    m.s0 = uv0.x * W - m.sx * P0.x - m.sy * P0.y;
+    m.tx = dv1 * ax + dv2 * bx;
+    m.ty = dv1 * ay + dv2 * by;
+    m.t0 = uv0.y * H - m.tx * P0.x - m.ty * P0.y;
+    return true;
+}
+
 inline uint32_t packColor(Color4B c) {
     return static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) |
            (static_cast<uint32_t>(c.b) << 16) | (static_cast<uint32_t>(c.a) << 24);
@@ -921,7 +944,8 @@ void CpuRenderer::endFrame() {
     const ColorMask maskAtStart = maskAtBegin_;
     if (gOcclusion && clips_.empty()) {
         // The state every quad is drawn in, and which quads cover.
-        std::vector<int> coverOf(held_.size(), -1);
+        std::vector<int>& coverOf = coverOf_;  // kept between frames: no allocation per frame
+        coverOf.assign(held_.size(), -1);
         int depth = 0;
         ColorMask mask = maskAtStart;
         for (size_t i = 0; i < held_.size(); ++i) {
@@ -955,19 +979,15 @@ void CpuRenderer::endFrame() {
             if (std::fabs(dp.x) > 1e-3f || std::fabs(dp.y) > 1e-3f || std::fabs(duv.x) > 1e-5f ||
                 std::fabs(duv.y) > 1e-5f)
                 continue;
-            double e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y, e2x = p[2].x - p[0].x, e2y = p[2].y - p[0].y;
-            double det = e1x * e2y - e1y * e2x;
-            if (std::fabs(det) < 1e-6) continue;
-            double du1 = (q.v[1].uv.x - q.v[0].uv.x) * W, du2 = (q.v[2].uv.x - q.v[0].uv.x) * W;
-            double dv1 = (q.v[1].uv.y - q.v[0].uv.y) * H, dv2 = (q.v[2].uv.y - q.v[0].uv.y) * H;
-            double ax = e2y / det, ay = -e2x / det, bx = -e1y / det, by = e1x / det;
+            TexelMap m;
+            if (!texelMap(p[0], p[1], p[2], q.v[0].uv, q.v[1].uv, q.v[2].uv, W, H, 1e-6, m)) continue;
             Cover cv;
-            cv.sx = du1 * ax + du2 * bx;
-            cv.sy = du1 * ay + du2 * by;
-            cv.s0 = q.v[0].uv.x * W - cv.sx * p[0].x - cv.sy * p[0].y;
-            cv.tx = dv1 * ax + dv2 * bx;
-            cv.ty = dv1 * ay + dv2 * by;
-            cv.t0 = q.v[0].uv.y * H - cv.tx * p[0].x - cv.ty * p[0].y;
+            cv.s0 = m.s0;
+            cv.sx = m.sx;
+            cv.sy = m.sy;
+            cv.t0 = m.t0;
+            cv.tx = m.tx;
+            cv.ty = m.ty;
             double umin = W, umax = 0, vmin = H, vmax = 0;
             for (int k = 0; k < 4; ++k) {
                 umin = std::min(umin, q.v[k].uv.x * W);
@@ -1093,10 +1113,7 @@ int CpuRenderer::uncovered(int y, int x0, int x1, int out[6]) const {
 
 void CpuRenderer::pushClip(const Rect& worldRect) {
     if (holding_) {
-        Command c;
-        c.kind = Command::PushClip;
-        c.rect = worldRect;
-        held_.push_back(c);
+        held_.push_back({Command::PushClip, {}, worldRect, {}});
         return;
     }
     Rect r = view_.applyToRect(worldRect);
@@ -1118,9 +1135,7 @@ void CpuRenderer::pushClip(const Rect& worldRect) {
 
 void CpuRenderer::popClip() {
     if (holding_) {
-        Command c;
-        c.kind = Command::PopClip;
-        held_.push_back(c);
+        held_.push_back({Command::PopClip, {}, {}, {}});
         return;
     }
     popClipNow();
@@ -1131,21 +1146,13 @@ void CpuRenderer::popClipNow() {
 }
 
 void CpuRenderer::setColorMask(ColorMask mask) {
-    if (holding_) {
-        Command c;
-        c.kind = Command::Mask;
-        c.mask = mask;
-        held_.push_back(c);
-    }
+    if (holding_) held_.push_back({Command::Mask, {}, {}, mask});
     mask_ = mask;
 }
 
 void CpuRenderer::drawQuad(const QuadDraw& q) {
     if (holding_) {
-        Command c;
-        c.kind = Command::Quad;
-        c.quad = q;
-        held_.push_back(c);
+        held_.push_back({Command::Quad, q, {}, {}});
         return;
     }
     drawQuadNow(q);
@@ -1243,21 +1250,16 @@ void CpuRenderer::fillPolygon(const Vec2* pts, int n, const QuadDraw& q, const V
     Sampler* sp = nullptr;
     if (q.texture) {
         // uv as an affine function of the pixel position, from the three reference vertices.
-        Vec2 P0 = pts[0], P1 = pts[1], P2 = n == 4 ? pts[3] : pts[2];
-        double e1x = P1.x - P0.x, e1y = P1.y - P0.y, e2x = P2.x - P0.x, e2y = P2.y - P0.y;
-        double det = e1x * e2y - e1y * e2x;
-        if (std::fabs(det) < 1e-12) return;
         double W = q.texture->getWidth(), H = q.texture->getHeight();
-        double du1 = (uvPts[1].x - uvPts[0].x) * W, du2 = (uvPts[2].x - uvPts[0].x) * W;
-        double dv1 = (uvPts[1].y - uvPts[0].y) * H, dv2 = (uvPts[2].y - uvPts[0].y) * H;
-        // alpha = (dx*e2y - dy*e2x)/det, beta = (e1x*dy - e1y*dx)/det
-        double ax = e2y / det, ay = -e2x / det, bx = -e1y / det, by = e1x / det;
-        s.sx = du1 * ax + du2 * bx;
-        s.sy = du1 * ay + du2 * by;
-        s.s0 = uvPts[0].x * W - s.sx * P0.x - s.sy * P0.y;
-        s.tx = dv1 * ax + dv2 * bx;
-        s.ty = dv1 * ay + dv2 * by;
-        s.t0 = uvPts[0].y * H - s.tx * P0.x - s.ty * P0.y;
+        TexelMap m;
+        if (!texelMap(pts[0], pts[1], n == 4 ? pts[3] : pts[2], uvPts[0], uvPts[1], uvPts[2], W, H, 1e-12, m))
+            return;
+        s.s0 = m.s0;
+        s.sx = m.sx;
+        s.sy = m.sy;
+        s.t0 = m.t0;
+        s.tx = m.tx;
+        s.ty = m.ty;
         // A sliver of a quad can map a pixel step to millions of texels: nothing sensible to draw.
         if (!(std::fabs(s.sx) < 1e6 && std::fabs(s.sy) < 1e6 && std::fabs(s.tx) < 1e6 &&
               std::fabs(s.ty) < 1e6))

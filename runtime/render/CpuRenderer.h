@@ -155,6 +155,7 @@ class CpuRenderer : public Renderer {
     ColorMask maskAtBegin_;
     std::vector<Command> held_;
     std::vector<Cover> covers_;
+    std::vector<int> coverOf_;  // endFrame: the cover each held command makes, or -1
     const Cover* covering_[2] = {nullptr, nullptr};
     bool clearPending_ = false;
     uint32_t clearColor_ = 0;
